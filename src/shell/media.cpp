@@ -1,0 +1,21 @@
+// Sound starts and presenting the picture.
+#include "shell/media.h"
+
+namespace arcwing {
+
+void playSound(Media& media, Sound sound) {
+    const int index = static_cast<int>(sound);
+    media.soundsStarted[index] += 1;
+    Mix_Chunk* chunk = media.sounds[index];
+    if (media.audioOpen && chunk != nullptr) {
+        Mix_PlayChannel(-1, chunk, 0);
+    }
+}
+
+void presentScreen(Media& media) {
+    if (media.presentFrames && media.canvas.screen != nullptr) {
+        SDL_Flip(media.canvas.screen);
+    }
+}
+
+}  // namespace arcwing
