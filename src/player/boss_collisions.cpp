@@ -1,0 +1,8 @@
+// Placeholder until this piece of the game is written.
+#include "player/collisions.h"
+#include "shell/game_state.h"
+
+namespace arcwing {
+
+void bossPhaseCollisions(GameState&) {}
+}  // namespace arcwing
