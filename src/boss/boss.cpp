@@ -1,5 +1,6 @@
 // Placeholder until this piece of the game is written.
 #include "boss/boss.h"
+
 #include "shell/game_state.h"
 
 namespace arcwing {

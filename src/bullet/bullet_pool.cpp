@@ -47,6 +47,8 @@ void BulletPool::update() {
     }
 }
 
-void BulletPool::clearAll() { slots.fill(EnemyBullet{}); }
+void BulletPool::clearAll() {
+    slots.fill(EnemyBullet{});
+}
 
 }  // namespace arcwing
