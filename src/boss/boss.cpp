@@ -1,6 +1,5 @@
 // Placeholder until this piece of the game is written.
 #include "boss/boss.h"
-
 #include "shell/game_state.h"
 
 namespace arcwing {

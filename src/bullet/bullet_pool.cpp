@@ -47,8 +47,6 @@ void BulletPool::update() {
     }
 }
 
-void BulletPool::clearAll() {
-    slots.fill(EnemyBullet{});
-}
+void BulletPool::clearAll() { slots.fill(EnemyBullet{}); }
 
 }  // namespace arcwing

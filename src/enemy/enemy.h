@@ -26,18 +26,18 @@ enum MoveKind : std::int32_t {
 };
 
 struct Enemy {
-    std::int32_t type = 0;   // type code; 0 = free slot
-    std::int32_t layer = 0;  // 1 airborne, 2 ground
+    std::int32_t type = 0;  // type code; 0 = free slot
+    std::int32_t layer = 0; // 1 airborne, 2 ground
     std::int32_t scoreValue = 0;
     std::int32_t gaugeGain = 0;      // per shot hit
     std::int32_t killGaugeGain = 0;  // per shot kill
     std::int32_t hitPoints = 0;
-    std::int32_t x = 0, y = 0;                    // top-left, tenths of a pixel
-    std::int32_t vx = 0, vy = 0;                  // tenths of a pixel per frame
-    std::int32_t halfWidth = 0, halfHeight = 0;   // hit box half extents
-    std::int32_t hitOffsetX = 0, hitOffsetY = 0;  // hit box centre from (x, y)
-    std::int32_t cellHeight = 0;                  // pixels
-    std::int32_t frame = 0;                       // picture cell
+    std::int32_t x = 0, y = 0;    // top-left, tenths of a pixel
+    std::int32_t vx = 0, vy = 0;  // tenths of a pixel per frame
+    std::int32_t halfWidth = 0, halfHeight = 0;  // hit box half extents
+    std::int32_t hitOffsetX = 0, hitOffsetY = 0; // hit box centre from (x, y)
+    std::int32_t cellHeight = 0;                 // pixels
+    std::int32_t frame = 0;                      // picture cell
     std::int32_t moveKind = 0;
     std::int32_t moveTick = 0;
     std::int32_t aimX = 0, aimY = 0;  // a target remembered by some attacks

@@ -5,7 +5,5 @@
 namespace arcwing {
 
 void drawShip(GameState&) {}
-void destroyShip(GameState& game) {
-    game.playerDown = 1;
-}
+void destroyShip(GameState& game) { game.playerDown = 1; }
 }  // namespace arcwing
