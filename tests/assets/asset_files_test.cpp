@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -151,6 +152,8 @@ const PictureCase kPictures[] = {
     {"bg/dummy.png", 205, 240, Layout::Whole, 0, 0, 0, false},
     {"title.png", 320, 240, Layout::Whole, 0, 0, 0, false},
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.path; }
 
 std::string caseName(const std::string& path) {
   std::string n;
@@ -296,6 +299,8 @@ const Point kDrawnPoints[] = {
     {"sprite/ebullet.bmp", 3, 3, 6, 8, "bullet centre"},
 };
 
+void PrintTo(const Point& p, std::ostream* os) { *os << p.path << " " << p.what; }
+
 class AssetGeometry : public ::testing::TestWithParam<Point> {};
 
 TEST_P(AssetGeometry, PointIsDrawnInEveryCell) {
@@ -397,6 +402,8 @@ struct StageCase {
   int stage, slices;
 };
 
+void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
+
 class AssetScenery : public ::testing::TestWithParam<StageCase> {};
 
 double columnDiff(const Picture& a, int ax, const Picture& b, int bx) {
@@ -455,6 +462,8 @@ const SoundCase kSounds[] = {
     {"coin", 0.6},  {"countdown", 0.4}, {"blast", 1.0},  {"boom1", 1.0},  {"boom2", 1.0},
     {"missile", 0.8}, {"spark1", 0.2},  {"spark2", 0.2}, {"shot1", 0.25}, {"shot2", 0.25},
 };
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class AssetSound : public ::testing::TestWithParam<SoundCase> {};
 

@@ -47,16 +47,16 @@ Image boss1() {
   return img;
 }
 
-// Stage-1 guns: a triple cannon whose barrels end at x 8 beside the shots'
+// Stage-1 guns: a triple cannon whose barrels run past the shots'
 // start points (8, 11), (8, 17), (8, 23); each of the four cells has its
 // status lights in another place.
 Image gunStrip() {
   Image img(32, 136);
   for (int c = 0; c < 4; ++c) {
     Pen pen(img, 0, c * 34, 32, 34);
-    for (double y : {11.0, 17.0, 23.0}) pen.line(18, y, 8, y, 3, kBarrel, Shade::Bevel);
-    pen.ellipse(17, 17, 9, 14, kArmour);
-    pen.ellipse(18, 17, 5, 8, kGold);
+    pen.ellipse(18, 17, 8, 14, kArmour);
+    pen.ellipse(19, 17, 4.5, 8, kGold);
+    for (double y : {11.0, 17.0, 23.0}) pen.line(14, y, 3, y, 3, kBarrel, Shade::Bevel);
     for (int l = 0; l < 4; ++l)
       pen.dot(22, 8 + l * 6, l == c ? rgb(255, 80, 180) : rgb(90, 50, 90));
     outline(img, 0, c * 34, 32, 34);

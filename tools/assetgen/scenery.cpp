@@ -95,8 +95,10 @@ Rgb stage1Pixel(const Stage1& s, int x, int y) {
   double roadD = std::fabs(fy - s.roadY(fx));
   if (riverD < 11 && !(roadD < 8)) return pick(kRiver, 2, tiled(fx, fy, 41, 5, 13u, 2), x, y);
   if (riverD < 14 && !(roadD < 8)) return kSandT[0];
-  double lake = fx - s.lakeX(fy);
-  double lakeMask = std::exp(-std::pow((fy - 70) / 45.0, 2)) * 60 - std::fabs(lake);
+  // A round lake with a ragged shore.
+  double ldx = (fx - s.lakeX(fy)) / 48.0, ldy = (fy - 70) / 42.0;
+  double shore = 0.8 + 0.35 * fractalNoise(fx / 14.0, fy / 14.0, 81u, 2);
+  double lakeMask = (shore - std::sqrt(ldx * ldx + ldy * ldy)) * 45.0;
   if (lakeMask > 6) return pick(kRiver, 2, tiled(fx, fy, 41, 7, 14u, 2), x, y);
   if (lakeMask > 2) return kSandT[1];
   // Road with verges and a centre line.
