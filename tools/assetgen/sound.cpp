@@ -54,7 +54,10 @@ void noise(Voice& v, double start, double len, double c0, double c1, double amp,
   }
 }
 
-std::vector<std::int16_t> finish(Voice& v, double fadeIn = 0.004, double fadeOut = 0.02) {
+// Fades both ends, then normalises; `drive` above 1 saturates the peaks
+// softly first, so noisy explosions sound as loud as the clean tones.
+std::vector<std::int16_t> finish(Voice& v, double fadeIn = 0.004, double fadeOut = 0.02,
+                                 double drive = 1.0) {
   std::size_t in = static_cast<std::size_t>(fadeIn * kRate), out = static_cast<std::size_t>(fadeOut * kRate);
   for (std::size_t i = 0; i < v.n(); ++i) {
     double g = 1.0;
@@ -64,6 +67,10 @@ std::vector<std::int16_t> finish(Voice& v, double fadeIn = 0.004, double fadeOut
   }
   double peak = 1e-9;
   for (double x : v.s) peak = std::max(peak, std::fabs(x));
+  if (drive > 1.0) {
+    for (double& x : v.s) x = std::tanh(drive * x / peak);
+    peak = std::tanh(drive);
+  }
   std::vector<std::int16_t> out16(v.n());
   for (std::size_t i = 0; i < v.n(); ++i)
     out16[i] = static_cast<std::int16_t>(std::lround(v.s[i] / peak * 24000.0));
@@ -91,20 +98,20 @@ std::vector<Sound> makeSounds() {
     tone(v, 0.0, 0.4, 140, 45, 0.8, 0.2, 3.0);
     noise(v, 0.0, 0.75, 5000, 300, 0.9, 3.5, 101u);
     tone(v, 0.0, 0.3, 1200, 200, 0.15, 0.5, 4.0);
-    sounds.push_back({"sounds/blast-au.wav", finish(v, 0.003, 0.08)});
+    sounds.push_back({"sounds/blast-au.wav", finish(v, 0.003, 0.08, 3.0)});
   }
   {  // boom1: a small, bright explosion
     Voice v(0.5);
     noise(v, 0.0, 0.5, 3500, 250, 1.0, 4.5, 202u);
     tone(v, 0.0, 0.2, 110, 50, 0.6, 0.3, 4.0);
-    sounds.push_back({"sounds/boom1-au.wav", finish(v, 0.002, 0.06)});
+    sounds.push_back({"sounds/boom1-au.wav", finish(v, 0.002, 0.06, 3.0)});
   }
   {  // boom2: a large, deep explosion with a rumbling tail
     Voice v(0.95);
     noise(v, 0.0, 0.95, 1800, 90, 1.0, 3.0, 303u);
     noise(v, 0.0, 0.15, 6000, 2000, 0.4, 6.0, 304u);
     tone(v, 0.0, 0.5, 80, 32, 0.8, 0.3, 2.5);
-    sounds.push_back({"sounds/boom2-au.wav", finish(v, 0.002, 0.12)});
+    sounds.push_back({"sounds/boom2-au.wav", finish(v, 0.002, 0.12, 3.0)});
   }
   {  // missile: a rising whoosh
     Voice v(0.45);
