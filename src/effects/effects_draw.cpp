@@ -20,11 +20,13 @@ struct ExplosionLook {
     Image image;  // 4 x 4 sheet of square cells
     int cell;     // pixels
 };
+// clang-format off
 inline constexpr std::array<ExplosionLook, 2> kExplosionLooks{{
-    // size             image         cell
-    {kExplosionSmall, Image::Boom1, 32},
-    {kExplosionLarge, Image::Boom2, 64},
+    // size            image          cell
+    { kExplosionSmall, Image::Boom1,  32 },  // small fireball
+    { kExplosionLarge, Image::Boom2,  64 },  // large fireball
 }};
+// clang-format on
 static_assert(kExplosionLooks[0].size == 1 && kExplosionLooks[1].size == 2,
               "rows are looked up by size - 1");
 

@@ -6,7 +6,9 @@
 namespace arcwing {
 namespace {
 
-bool outsideField(int x, int y) { return x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight; }
+bool outsideField(int x, int y) {
+    return x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight;
+}
 
 }  // namespace
 

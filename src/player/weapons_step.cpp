@@ -16,12 +16,14 @@ struct ShotLaunch {
 };
 // A volley fans slightly: the centre shot flies straight at 20 pixels a frame, the outer
 // two a little slower and spreading.
+// clang-format off
 inline constexpr std::array<ShotLaunch, kVolleyShots> kVolley{{
-    //  vx   vy  offX offY
-    {200, 0, 270, 70},    // centre
-    {180, -20, 270, 40},  // upper
-    {180, 20, 270, 100},  // lower
+    //  vx   vy  offX  offY
+    {  200,   0,  270,   70 },  // centre
+    {  180, -20,  270,   40 },  // upper
+    {  180,  20,  270,  100 },  // lower
 }};
+// clang-format on
 
 // One missile of a bomb; missile slot i takes row i.
 struct MissileLaunch {
@@ -29,13 +31,15 @@ struct MissileLaunch {
     int vx, vy;
     int offsetX, offsetY;
 };
+// clang-format off
 inline constexpr std::array<MissileLaunch, kMissileSlots> kBombSpread{{
-    // cell  vx   vy  offX offY
-    {0, 160, -30, 270, 0},    // top, climbing
-    {1, 190, -10, 270, 100},  // upper middle
-    {1, 190, 10, 270, 200},   // lower middle
-    {2, 160, 30, 270, 300},   // bottom, diving
+    // cell  vx   vy  offX  offY
+    {  0,   160, -30,  270,    0 },  // top, climbing
+    {  1,   190, -10,  270,  100 },  // upper middle
+    {  1,   190,  10,  270,  200 },  // lower middle
+    {  2,   160,  30,  270,  300 },  // bottom, diving
 }};
+// clang-format on
 
 // Source row of the blast picture for each animation step: the first cell flickers with
 // the second, third and fourth in turn.
@@ -73,8 +77,8 @@ void drawWeapons(GameState& game) {
     for (Blast& blast : game.blasts) {
         if (blast.timer > 0) {
             const int step = blast.nextFrame();
-            drawImage(canvas, blastImage, 0, kBlastRows[step], toPixels(blast.x),
-                      toPixels(blast.y), imageWidth(blastImage), kBlastCellHeight);
+            drawImage(canvas, blastImage, 0, kBlastRows[step], toPixels(blast.x), toPixels(blast.y),
+                      imageWidth(blastImage), kBlastCellHeight);
         }
     }
 
@@ -113,8 +117,7 @@ void fireStep(GameState& game) {
     }
     const PlayerShip& ship = game.ship;
     for (const ShotLaunch& shot : kVolley) {
-        game.shots.take().launch(1, shot.vx, shot.vy, ship.x + shot.offsetX,
-                                 ship.y + shot.offsetY);
+        game.shots.take().launch(1, shot.vx, shot.vy, ship.x + shot.offsetX, ship.y + shot.offsetY);
     }
     playSound(game.media, Sound::Shot1);
 }

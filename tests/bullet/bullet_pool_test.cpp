@@ -37,16 +37,15 @@ TEST_P(FireAimed, LaunchesFromTheMuzzleWithTheRoundedVelocity) {
 // The rounding makes the speed a little short and leans it toward the axes.
 INSTANTIATE_TEST_SUITE_P(
     Bullets, FireAimed,
-    ::testing::Values(
-        AimCase{"ExactDistance", 100, 100, 130, 140, 80, 48, 64},
-        AimCase{"AlmostLevelToTheLeft", 2000, 1190, 500, 1200, 80, -79, 0},
-        AimCase{"StraightDownFar", 2000, 1000, 2000, 1500, 80, 0, 79},
-        AimCase{"StraightDownCloseDriftsSideways", 2000, 1000, 2000, 1010, 80, 7, 72},
-        AimCase{"StraightLeftLevel", 2000, 1000, 1000, 1000, 80, -79, 0},
-        AimCase{"OntoItselfGoesDownRight", 2000, 1000, 2000, 1000, 80, 40, 40},
-        AimCase{"OntoItselfOddSpeed", 500, 500, 500, 500, 45, 22, 22},
-        AimCase{"UpLeftTruncatesTowardZero", 0, 0, -10, -20, 80, -34, -69},
-        AimCase{"AcrossTheScreenFast", 3200, 0, 0, 2400, 120, -96, 72}),
+    ::testing::Values(AimCase{"ExactDistance", 100, 100, 130, 140, 80, 48, 64},
+                      AimCase{"AlmostLevelToTheLeft", 2000, 1190, 500, 1200, 80, -79, 0},
+                      AimCase{"StraightDownFar", 2000, 1000, 2000, 1500, 80, 0, 79},
+                      AimCase{"StraightDownCloseDriftsSideways", 2000, 1000, 2000, 1010, 80, 7, 72},
+                      AimCase{"StraightLeftLevel", 2000, 1000, 1000, 1000, 80, -79, 0},
+                      AimCase{"OntoItselfGoesDownRight", 2000, 1000, 2000, 1000, 80, 40, 40},
+                      AimCase{"OntoItselfOddSpeed", 500, 500, 500, 500, 45, 22, 22},
+                      AimCase{"UpLeftTruncatesTowardZero", 0, 0, -10, -20, 80, -34, -69},
+                      AimCase{"AcrossTheScreenFast", 3200, 0, 0, 2400, 120, -96, 72}),
     [](const ::testing::TestParamInfo<AimCase>& row) { return std::string(row.param.name); });
 
 TEST(BulletRing, FireAtTheLastSlotWrapsTheCursor) {
@@ -156,10 +155,10 @@ TEST(BulletDrawing, EachFlyingBulletShowsTheCellOfItsKind) {
     testing::DrawnGame drawn;
     drawn.paint(Image::EnemyBullet, 1, kBulletKinds, 6, kBulletCell);
     BulletPool& bullets = drawn.game->bullets;
-    bullets.fire(0, 0, 0, 105, 209);   // pixel (10, 20)
-    bullets.fire(7, 0, 0, 1009, 50);   // pixel (100, 5)
+    bullets.fire(0, 0, 0, 105, 209);  // pixel (10, 20)
+    bullets.fire(7, 0, 0, 1009, 50);  // pixel (100, 5)
     bullets.fire(3, 0, 0, 2000, 2000);
-    bullets.slots[2].active = 0;       // gone: not drawn
+    bullets.slots[2].active = 0;  // gone: not drawn
     drawBullets(*drawn.game);
     EXPECT_EQ(drawn.cellAt(10, 20), (testing::Cell{0, 0}));
     EXPECT_EQ(drawn.cellAt(15, 25), (testing::Cell{0, 0}));

@@ -46,9 +46,7 @@ inline SurfacePtr makeSheet(int columns, int rows, int cellWidth, int cellHeight
 
 struct Cell {
     int column, row;  // -1, -1 where nothing was drawn
-    bool operator==(const Cell& other) const {
-        return column == other.column && row == other.row;
-    }
+    bool operator==(const Cell& other) const { return column == other.column && row == other.row; }
 };
 inline constexpr Cell kNothing{-1, -1};
 inline void PrintTo(const Cell& cell, std::ostream* out) {

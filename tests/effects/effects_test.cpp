@@ -15,7 +15,7 @@ using testing::Cell;
 using testing::kNothing;
 
 class EffectDrawing : public ::testing::Test {
-protected:
+  protected:
     testing::DrawnGame drawn;
     GameState& game = *drawn.game;
 
@@ -40,7 +40,7 @@ TEST_F(EffectDrawing, SparkShowsSevenCellsThenIsFree) {
     for (int frame = 0; frame < 9; ++frame) {
         seen.push_back(drawFrameAndLook(kLayerAirborne, 100, 50));
     }
-    const std::vector<Cell> expected{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4},
+    const std::vector<Cell> expected{{0, 0}, {0, 1}, {0, 2},   {0, 3},  {0, 4},
                                      {0, 5}, {0, 6}, kNothing, kNothing};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(game.sparks[0].active, 0);
@@ -63,8 +63,7 @@ struct ExplosionCase {
     int cellPixels;
 };
 
-class ExplosionSheet : public EffectDrawing,
-                       public ::testing::WithParamInterface<ExplosionCase> {};
+class ExplosionSheet : public EffectDrawing, public ::testing::WithParamInterface<ExplosionCase> {};
 
 // The sheet is read down each column, then the next column: cell c at column c / 4, row c % 4.
 TEST_P(ExplosionSheet, SixteenCellsDownEachColumnThenFree) {
@@ -87,13 +86,12 @@ TEST_P(ExplosionSheet, SixteenCellsDownEachColumnThenFree) {
     EXPECT_EQ(drawFrameAndLook(kLayerAirborne, 40, 100), kNothing);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Effects, ExplosionSheet,
-    ::testing::Values(ExplosionCase{"Small", kExplosionSmall, 32},
-                      ExplosionCase{"Large", kExplosionLarge, 64}),
-    [](const ::testing::TestParamInfo<ExplosionCase>& row) {
-        return std::string(row.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(Effects, ExplosionSheet,
+                         ::testing::Values(ExplosionCase{"Small", kExplosionSmall, 32},
+                                           ExplosionCase{"Large", kExplosionLarge, 64}),
+                         [](const ::testing::TestParamInfo<ExplosionCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(EffectDrawing, ContinueCountdownFreezesSparksAndExplosions) {
     spawnSpark(game, kLayerGround, 1000, 500);
@@ -149,16 +147,14 @@ TEST_P(RubbleCell, StartsFromTheHeightAndAdvancesBeforeDrawing) {
     EXPECT_EQ(drawn.cellAt(100, toPixels(c.y)).row, c.firstDrawnCell);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, RubbleCell,
-                         ::testing::Values(RubbleCellCase{"SlightlyAbove", -7, 1, 2},
-                                           RubbleCellCase{"Ten", 10, 2, 3},
-                                           RubbleCellCase{"Zero", 0, 0, 1},
-                                           RubbleCellCase{"Eleven", 11, 3, 0},
-                                           RubbleCellCase{"MinusFour", -4, 0, 1},
-                                           RubbleCellCase{"Low", 1503, 3, 0}),
-                         [](const ::testing::TestParamInfo<RubbleCellCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Effects, RubbleCell,
+    ::testing::Values(RubbleCellCase{"SlightlyAbove", -7, 1, 2}, RubbleCellCase{"Ten", 10, 2, 3},
+                      RubbleCellCase{"Zero", 0, 0, 1}, RubbleCellCase{"Eleven", 11, 3, 0},
+                      RubbleCellCase{"MinusFour", -4, 0, 1}, RubbleCellCase{"Low", 1503, 3, 0}),
+    [](const ::testing::TestParamInfo<RubbleCellCase>& row) {
+        return std::string(row.param.name);
+    });
 
 TEST_F(EffectDrawing, RubblePictureKeepsCyclingDuringTheContinueCountdown) {
     spawnRubble(game, 1000, 500);  // cell 0

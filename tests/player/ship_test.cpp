@@ -78,7 +78,7 @@ TEST(Ship, RespawnKeepsTheHitCountOnlyInTheBossPhase) {
 }
 
 class ShipDrawing : public ::testing::Test {
-protected:
+  protected:
     testing::DrawnGame drawn;
     GameState& game = *drawn.game;
 
@@ -206,11 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DestroyCase{"StartPointSpareShips", 400, 500, 3, 1, 270, 330, 2, 0},
                       DestroyCase{"NoBombsLeftGetsTwo", 1237, 884, 2, 0, 1100, 710, 1, 0},
                       DestroyCase{"LastShipStartsTheCountdown", 400, 500, 1, 1, 270, 330, 0, 1},
-                      DestroyCase{"OffTheTopLeftTruncatesTowardZero", -45, -75, 3, 2, -170, -240,
-                                  2, 0}),
-    [](const ::testing::TestParamInfo<DestroyCase>& row) {
-        return std::string(row.param.name);
-    });
+                      DestroyCase{"OffTheTopLeftTruncatesTowardZero", -45, -75, 3, 2, -170, -240, 2,
+                                  0}),
+    [](const ::testing::TestParamInfo<DestroyCase>& row) { return std::string(row.param.name); });
 
 TEST(Ship, DestroyedOnTheLastLifeIsNotDrawnAgain) {
     GameState game;

@@ -154,8 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatCase{"HoldOtherFire", {{2, 17, true}}, {2, 5, 8, 11}},
         RepeatCase{"Tap", {{0, 12, true}, {1, 12, false}}, {0}},
         RepeatCase{"BothTogetherOneVolleyAFrame", {{0, 12, true}, {0, 17, true}}, {0, 3, 6, 9}},
-        RepeatCase{"SecondButtonOffTheBeat", {{0, 12, true}, {1, 17, true}}, {0, 1, 3, 4, 6, 7, 9, 10}},
-        RepeatCase{"PressAgainRestartsTheBeat", {{0, 12, true}, {2, 12, false}, {4, 12, true}},
+        RepeatCase{
+            "SecondButtonOffTheBeat", {{0, 12, true}, {1, 17, true}}, {0, 1, 3, 4, 6, 7, 9, 10}},
+        RepeatCase{"PressAgainRestartsTheBeat",
+                   {{0, 12, true}, {2, 12, false}, {4, 12, true}},
                    {0, 4, 7, 10}},
         RepeatCase{"BombButtonDoesNotFire", {{0, 15, true}}, {}}),
     [](const ::testing::TestParamInfo<RepeatCase>& row) { return std::string(row.param.name); });
@@ -187,7 +189,7 @@ TEST(Volley, FiredFromTheRightLimitLeavesAtItsFirstMove) {
 
 // A bomb from a ship at (400, 1000) with two bombs, no shield, and enemy bullets flying.
 class Bomb : public ::testing::Test {
-protected:
+  protected:
     GameState game;
 
     void SetUp() override {
@@ -293,15 +295,13 @@ TEST_P(NoBomb, LeavesEverythingAsItWas) {
 
 // A lock left over with nothing alive is released at the end of the step, so the bomb
 // comes one frame later.
-INSTANTIATE_TEST_SUITE_P(Weapons, NoBomb,
-                         ::testing::Values(NoBombCase{"NoBombsLeft", 0, 0, 0, 1, 0},
-                                           NoBombCase{"ShipDown", 2, 1, 0, 1, 0},
-                                           NoBombCase{"ButtonNotHeld", 2, 0, 0, 0, 0},
-                                           NoBombCase{"StaleLockReleasedAfterwards", 2, 0, 1, 1,
-                                                      0}),
-                         [](const ::testing::TestParamInfo<NoBombCase>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Weapons, NoBomb,
+    ::testing::Values(NoBombCase{"NoBombsLeft", 0, 0, 0, 1, 0},
+                      NoBombCase{"ShipDown", 2, 1, 0, 1, 0},
+                      NoBombCase{"ButtonNotHeld", 2, 0, 0, 0, 0},
+                      NoBombCase{"StaleLockReleasedAfterwards", 2, 0, 1, 1, 0}),
+    [](const ::testing::TestParamInfo<NoBombCase>& row) { return std::string(row.param.name); });
 
 struct LockCase {
     const char* name;
@@ -367,18 +367,18 @@ TEST_P(MissileExit, FirstMove) {
 
 INSTANTIATE_TEST_SUITE_P(
     Weapons, MissileExit,
-    ::testing::Values(MissileExitCase{"MiddleOfTheScreen", 1000, {true, true, true, true}},
-                      MissileExitCase{"LowestShipThirdLandsOnTheEdge", kShipMaxY,
-                                      {true, true, true, false}},
-                      MissileExitCase{"BottomMissileLandsOnTheEdge", 2070, {true, true, true, true}},
-                      MissileExitCase{"BottomMissileJustOut", 2071, {true, true, true, false}},
-                      MissileExitCase{"TopMissileLeavesAtOnce", 20, {false, true, true, true}}),
+    ::testing::Values(
+        MissileExitCase{"MiddleOfTheScreen", 1000, {true, true, true, true}},
+        MissileExitCase{"LowestShipThirdLandsOnTheEdge", kShipMaxY, {true, true, true, false}},
+        MissileExitCase{"BottomMissileLandsOnTheEdge", 2070, {true, true, true, true}},
+        MissileExitCase{"BottomMissileJustOut", 2071, {true, true, true, false}},
+        MissileExitCase{"TopMissileLeavesAtOnce", 20, {false, true, true, true}}),
     [](const ::testing::TestParamInfo<MissileExitCase>& row) {
         return std::string(row.param.name);
     });
 
 class WeaponDrawing : public ::testing::Test {
-protected:
+  protected:
     testing::DrawnGame drawn;
     GameState& game = *drawn.game;
 
