@@ -19,24 +19,6 @@ unsigned soundCount(const GameState& game, Sound sound) {
     return game.media.soundsStarted[static_cast<int>(sound)];
 }
 
-// Button events as the input mapping turns them into flags.
-void press(InputState& input, int button) {
-    input.held[button] = 1;
-    input.pressCount[button] += 1;
-}
-void release(InputState& input, int button) {
-    input.held[button] = 0;
-    input.pressCount[button] = 0;
-}
-// What an unpaused play frame does to the counters after the fire and bomb steps.
-void advanceCounters(InputState& input) {
-    for (const int button : {12, 15, 14, 13, 11, 10, 9, 8, 17, 16}) {
-        if (input.held[button] == 1) {
-            input.pressCount[button] += 1;
-        }
-    }
-}
-
 struct VolleyCase {
     const char* name;
     int cursor;
@@ -52,7 +34,7 @@ TEST_P(Volley, FillsThreeSlotsFromTheCursor) {
     game.ship.x = 1000;
     game.ship.y = 800;
     game.shots.cursor = c.cursor;
-    press(game.input, ButtonFire);
+    buttonDown(game.input, ButtonFire);
     fireStep(game);
 
     struct Expected {
@@ -94,8 +76,8 @@ TEST(Volley, EleventhVolleyReusesTheFirstVolleysSlots) {
     GameState game;
     for (int volley = 0; volley < 11; ++volley) {
         game.ship.y = 100 * volley;
-        release(game.input, ButtonFire);
-        press(game.input, ButtonFire);
+        buttonUp(game.input, ButtonFire);
+        buttonDown(game.input, ButtonFire);
         fireStep(game);
     }
     EXPECT_EQ(game.shots[0].y, 1000 + 70);
@@ -125,16 +107,16 @@ TEST_P(AutoRepeat, VolleysOnThePressFrameAndEveryThirdFrame) {
         for (const ButtonEvent& event : c.events) {
             if (event.frame == frame) {
                 if (event.down) {
-                    press(game.input, event.button);
+                    buttonDown(game.input, event.button);
                 } else {
-                    release(game.input, event.button);
+                    buttonUp(game.input, event.button);
                 }
             }
         }
         const unsigned before = soundCount(game, Sound::Shot1);
         const int cursorBefore = game.shots.cursor;
         fireStep(game);
-        advanceCounters(game.input);
+        advancePressCounters(game.input);
         const unsigned volleys = soundCount(game, Sound::Shot1) - before;
         ASSERT_LE(volleys, 1u) << "frame " << frame;
         if (volleys == 1) {
@@ -165,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Volley, NoneWhileTheShipIsDown) {
     GameState game;
     game.playerDown = 1;
-    press(game.input, ButtonFire);
+    buttonDown(game.input, ButtonFire);
     fireStep(game);
     EXPECT_EQ(soundCount(game, Sound::Shot1), 0u);
     EXPECT_EQ(game.shots.cursor, 0);
@@ -175,7 +157,7 @@ TEST(Volley, NoneWhileTheShipIsDown) {
 TEST(Volley, FiredFromTheRightLimitLeavesAtItsFirstMove) {
     GameState game;
     game.ship.x = kShipMaxX;
-    press(game.input, ButtonFire);
+    buttonDown(game.input, ButtonFire);
     fireStep(game);
     EXPECT_EQ(game.shots[0].x, 3260);
     EXPECT_EQ(game.shots[0].active, 1);
