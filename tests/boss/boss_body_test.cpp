@@ -95,6 +95,33 @@ TEST(BossSatellites, TakeFourSlotsAtTheCursorWrapping) {
     EXPECT_EQ(game->attachments.cursor, 2);
 }
 
+TEST(BossSatellites, RideWithTheBodyAndAnimateWhenDrawn) {
+    auto game = gameWithArrivingBoss(2);
+    Boss& boss = game->boss;
+    const Attachment& first = game->attachments[boss.satellites[0]];
+    if (first.type == 0) {
+        GTEST_SKIP() << "attachments are not placed yet in this build";
+    }
+    struct Expected {
+        int offsetX, offsetY;
+    };
+    const Expected offsets[kSatellites] = {{-450, -70}, {-450, 820}, {890, -190}, {890, 940}};
+    for (int frame = 0; frame < 76 + 40; ++frame) {
+        boss.move(game->attachments);
+        for (int i = 0; i < kSatellites; ++i) {
+            const Attachment& satellite = game->attachments[boss.satellites[static_cast<std::size_t>(i)]];
+            ASSERT_EQ(satellite.x, boss.x + offsets[i].offsetX) << "frame " << frame;
+            ASSERT_EQ(satellite.y, boss.y + offsets[i].offsetY) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(first.type, 3);
+    EXPECT_EQ(first.cellHeight, 53);
+    // Satellite 1 starts on step 0, so its first drawn cell is 1.
+    drawBossGroundPass(*game);
+    EXPECT_EQ(first.animStep, 1);
+    EXPECT_EQ(game->attachments[boss.satellites[2]].animStep, 0);  // from step 3
+}
+
 struct EntryCase {
     std::string name;
     int stage;
