@@ -21,10 +21,14 @@ struct Rgb {
 inline constexpr Rgb kColourKey{254, 102, 254};
 
 // Tenths of a pixel to whole pixels, truncating toward zero (-15 gives -1, -5 gives 0).
-constexpr int toPixels(int tenths) { return tenths / 10; }
+constexpr int toPixels(int tenths) {
+    return tenths / 10;
+}
 
 // How many times b can be taken from a; 0 whenever a < b, negative a included.
-constexpr int divideDown(int a, int b) { return a >= b ? a / b : 0; }
+constexpr int divideDown(int a, int b) {
+    return a >= b ? a / b : 0;
+}
 
 // Where pictures go. A headless run may skip the pixel copies while every draw pass still
 // does its bookkeeping (animation steps, flash marks), so the game evolves the same way.
@@ -50,7 +54,11 @@ void fillRect(Canvas& canvas, int x, int y, int w, int h, Rgb colour);
 // Fills the whole screen.
 void fillScreen(Canvas& canvas, Rgb colour);
 
-inline int imageWidth(const SDL_Surface* image) { return image ? image->w : 0; }
-inline int imageHeight(const SDL_Surface* image) { return image ? image->h : 0; }
+inline int imageWidth(const SDL_Surface* image) {
+    return image ? image->w : 0;
+}
+inline int imageHeight(const SDL_Surface* image) {
+    return image ? image->h : 0;
+}
 
 }  // namespace arcwing

@@ -45,13 +45,13 @@ struct GameState {
 
     // Shell counters.
     GameMode mode = GameMode::Title;
-    std::int32_t credits = 0;        // 0..9
-    std::int32_t stage = 0;          // 1 or 2 once a game starts
-    std::int32_t stageTick = 0;      // frames of the stage's script phase
+    std::int32_t credits = 0;    // 0..9
+    std::int32_t stage = 0;      // 1 or 2 once a game starts
+    std::int32_t stageTick = 0;  // frames of the stage's script phase
     std::int32_t paused = 0;
     std::int32_t turnedControls = 0;
-    std::int32_t scrollOffset = 0;   // columns of the left slice scrolled off, 0..204, even
-    std::int32_t sliceIndex = 0;     // scenery slice at the left edge
+    std::int32_t scrollOffset = 0;  // columns of the left slice scrolled off, 0..204, even
+    std::int32_t sliceIndex = 0;    // scenery slice at the left edge
     std::int32_t continueActive = 0;
     std::int32_t continueDigit = 9;
     std::int32_t continueFrames = 0;
@@ -61,10 +61,10 @@ struct GameState {
     std::int32_t bossDefeated = 0;
     std::int32_t stageEndFrames = 0;
     std::int32_t bossActive = 0;
-    std::int32_t shieldFrame = 0;    // shield animation cell, 0..5
-    std::int32_t bombLock = 0;       // a bomb is still alive
+    std::int32_t shieldFrame = 0;        // shield animation cell, 0..5
+    std::int32_t bombLock = 0;           // a bomb is still alive
     std::int32_t volume = kStartVolume;  // master volume, 0..110 in steps of 10
-    std::int32_t quitRequested = 0;  // set by the title frame; ends the loop
+    std::int32_t quitRequested = 0;      // set by the title frame; ends the loop
 
     InputState input;
 

@@ -23,13 +23,13 @@ enum Button : int {
     ButtonDownRight = 5,
     ButtonRight = 6,
     ButtonUpRight = 7,
-    ButtonStart = 8,       // start, pause, continue
+    ButtonStart = 8,  // start, pause, continue
     ButtonCoin = 9,
     ButtonVolumeUp = 10,
-    ButtonVolumeDown = 11, // with the modifier on the title screen: quit
+    ButtonVolumeDown = 11,  // with the modifier on the title screen: quit
     ButtonFire = 12,
-    ButtonTurn = 13,       // title screen: turned controls
-    ButtonAbandon = 14,    // with the modifier during play: back to the title
+    ButtonTurn = 13,     // title screen: turned controls
+    ButtonAbandon = 14,  // with the modifier during play: back to the title
     ButtonBomb = 15,
     ButtonBombAlt = 16,
     ButtonFireAlt = 17,

@@ -13,29 +13,29 @@ namespace arcwing {
 
 // Fixed pictures, in the order they are loaded at start-up.
 enum class Image : int {
-    Control,       // control help on the title screen, three bands
-    Credits,       // "CREDITS" caption
-    Numeral,       // small digits, cells 10 rows high
-    LargeNumeral,  // large digits, cells 18 x 13
-    Loading,       // "LOADING" caption
-    EnemyBullet,   // enemy bullets, cells 6 rows high, one per kind
-    Boom1,         // small explosion, 4 x 4 cells of 32 x 32
-    Boom2,         // large explosion, 4 x 4 cells of 64 x 64
-    PlayerShot,    // player shot
-    PlayerMissile, // missiles, cells 10 rows high
-    Ship,          // player ship, 6 cells 30 rows high
-    Shield,        // shield, 6 cells 40 rows high
-    Spark,         // spark, cells 12 x 12
-    HitGauge,      // frame of the hit gauge
-    Hit,           // "HIT" caption
-    Rest,          // remaining-ship icon
-    BombLeft,      // remaining-bomb icon
-    BossLife,      // frame of the boss life bar: top cap, body, bottom cap
-    Continue,      // "CONTINUE" caption
-    GameOver,      // "GAME OVER" picture
-    Rubble,        // rubble, cells 35 x 38
-    Blast,         // bomb blast, cells 64 rows high
-    Title,         // title picture, opaque
+    Control,        // control help on the title screen, three bands
+    Credits,        // "CREDITS" caption
+    Numeral,        // small digits, cells 10 rows high
+    LargeNumeral,   // large digits, cells 18 x 13
+    Loading,        // "LOADING" caption
+    EnemyBullet,    // enemy bullets, cells 6 rows high, one per kind
+    Boom1,          // small explosion, 4 x 4 cells of 32 x 32
+    Boom2,          // large explosion, 4 x 4 cells of 64 x 64
+    PlayerShot,     // player shot
+    PlayerMissile,  // missiles, cells 10 rows high
+    Ship,           // player ship, 6 cells 30 rows high
+    Shield,         // shield, 6 cells 40 rows high
+    Spark,          // spark, cells 12 x 12
+    HitGauge,       // frame of the hit gauge
+    Hit,            // "HIT" caption
+    Rest,           // remaining-ship icon
+    BombLeft,       // remaining-bomb icon
+    BossLife,       // frame of the boss life bar: top cap, body, bottom cap
+    Continue,       // "CONTINUE" caption
+    GameOver,       // "GAME OVER" picture
+    Rubble,         // rubble, cells 35 x 38
+    Blast,          // bomb blast, cells 64 rows high
+    Title,          // title picture, opaque
     Count
 };
 inline constexpr int kImageCount = static_cast<int>(Image::Count);
@@ -62,6 +62,7 @@ struct Media {
     Canvas canvas;
     bool presentFrames = true;  // false in headless runs: nothing to show the picture on
     bool audioOpen = false;
+    bool convertToDisplay = false;  // pictures are converted to the screen's format at load
     std::array<SDL_Surface*, kImageCount> images{};
     std::array<SDL_Surface*, kStageImageSlots> stageImages{};
     std::array<SDL_Surface*, kBackgroundSlots> backgroundSlots{};

@@ -1,0 +1,66 @@
+// Start-up.
+#include "shell/startup.h"
+
+#include <cstdio>
+
+#include "shell/assets.h"
+#include "shell/game_state.h"
+
+namespace arcwing {
+namespace {
+
+inline constexpr int kAudioRate = 22050;
+inline constexpr int kAudioChannels = 1;
+inline constexpr int kAudioBuffer = 128;  // samples
+
+}  // namespace
+
+bool reportUnreadableAssets(const char* programName) {
+    const std::vector<std::string> bad = findUnreadableAssets();
+    if (bad.empty()) {
+        return true;
+    }
+    std::fprintf(stderr, "%s: %zu asset file(s) are missing or unreadable:\n", programName,
+                 bad.size());
+    for (const std::string& path : bad) {
+        std::fprintf(stderr, "  %s\n", path.c_str());
+    }
+    std::fprintf(stderr,
+                 "The game reads its pictures and sounds from the working directory. Generate "
+                 "them with\n  cmake --build --preset release --target assets\nand start the "
+                 "game from build/release/assets (the README's play command does both).\n");
+    return false;
+}
+
+int startUp(GameState& game, const StartupOptions& options) {
+    Media& media = game.media;
+    media.presentFrames = options.presentFrames;
+    loadPlaceholderSlices(media);
+
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        return 1;
+    }
+    SDL_WM_SetCaption(options.windowTitle, options.windowTitle);
+    media.canvas.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, 0);
+    if (media.canvas.screen == nullptr) {
+        std::fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (SDL_JoystickOpen(0) == nullptr && options.requireJoystick) {
+        std::fprintf(stderr, "Couldn't open the joystick: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_ShowCursor(0);
+    // Without an audio device the game simply plays silently.
+    media.audioOpen = Mix_OpenAudio(kAudioRate, AUDIO_S16LSB, kAudioChannels, kAudioBuffer) == 0;
+
+    loadFixedMedia(media, options.convertToDisplay);
+
+    drawWhole(media.canvas, media.image(Image::Title), 0, 0);
+    presentScreen(media);
+    SDL_Event ignored;
+    SDL_PollEvent(&ignored);
+    return 0;
+}
+
+}  // namespace arcwing

@@ -1,0 +1,23 @@
+// Bringing the game up: SDL, the screen, the joystick, the mixer, every fixed picture and
+// sound, and the title picture shown once before the main loop starts.
+#pragma once
+
+namespace arcwing {
+
+struct GameState;
+
+struct StartupOptions {
+    bool requireJoystick = false;  // the console: its buttons are joystick 0
+    bool convertToDisplay = true;  // pictures converted to the screen's format at load
+    bool presentFrames = true;     // false in headless runs
+    const char* windowTitle = "Arcwing";
+};
+
+// Returns 0 when the game is ready for its main loop, otherwise the exit status (the reason
+// is already on standard error).
+int startUp(GameState& game, const StartupOptions& options);
+
+// Prints the missing or unreadable asset files and how to make them; returns false if any.
+bool reportUnreadableAssets(const char* programName);
+
+}  // namespace arcwing

@@ -1,0 +1,33 @@
+// The headless runner: the game's main loop with SDL's dummy drivers, no window and no
+// pacing, fed from an input script (and optionally the autopilot).
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input_script.h"
+
+namespace arcwing {
+
+struct HeadlessOptions {
+    std::string inputPath;                                  // empty: no scripted input
+    long frames = -1;                                       // required
+    FrameList dump;                                         // frames whose state is printed
+    std::vector<std::pair<long, std::string>> screenshots;  // frame, PNG path
+    std::string assetDir;
+    bool autopilot = false;  // a built-in player presses the buttons
+    std::string recordPath;  // writes every event fed as an input script
+    bool logicOnly = false;  // skip pixel copies; every draw pass still keeps its books
+};
+
+// Parses the command line. On failure returns false with a message in error.
+bool parseHeadlessArgs(int argc, char** argv, HeadlessOptions& options, std::string& error);
+
+// Runs the game; returns the exit status (0 after the last frame or a quit).
+int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream& err);
+
+extern const char* const kHeadlessUsage;
+
+}  // namespace arcwing
