@@ -6,7 +6,9 @@
 namespace arcwing {
 namespace {
 
-bool outsideField(int x, int y) { return x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight; }
+bool outsideField(int x, int y) {
+    return x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight;
+}
 
 }  // namespace
 
@@ -50,12 +52,12 @@ void Missile::update() {
 void Blast::start(int posX, int posY) {
     x = posX;
     y = posY;
-    centreOffsetX = 320;
-    centreOffsetY = 320;
-    halfWidth = 260;
-    halfHeight = 260;
-    timer = 40;
-    frameCount = 6;
+    centreOffsetX = kBlastCentre;
+    centreOffsetY = kBlastCentre;
+    halfWidth = kBlastHalfSize;
+    halfHeight = kBlastHalfSize;
+    timer = kBlastLife;
+    frameCount = kBlastFrames;
     frame = 0;
 }
 

@@ -11,6 +11,11 @@ struct GameState;
 inline constexpr int kShotSlots = 30;
 inline constexpr int kMissileSlots = 4;
 inline constexpr int kBlastSlots = 4;
+inline constexpr int kVolleyShots = 3;
+inline constexpr int kBlastLife = 40;       // frames a blast damages what it covers
+inline constexpr int kBlastFrames = 6;      // animation steps of the blast picture
+inline constexpr int kBlastCentre = 320;    // tenths of a pixel from the picture's corner
+inline constexpr int kBlastHalfSize = 260;  // half the damage box, tenths of a pixel
 
 struct PlayerShot {
     std::uint8_t active = 0;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace arcwing {
@@ -37,7 +39,10 @@ TEST(ConsoleVariant, NoJoystickIsAFailureWithItsMessage) {
 }
 
 TEST(DesktopGame, MissingAssetsAreNamedBeforeAnyWindow) {
-    const Outcome o = run("cd /tmp && SDL_VIDEODRIVER=dummy " ARCWING_DESKTOP_BIN);
+    char empty[] = "/tmp/arcwing-no-assets-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    const Outcome o = run(std::string("cd ") + empty + " && SDL_VIDEODRIVER=dummy " ARCWING_DESKTOP_BIN);
+    rmdir(empty);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.output.find("title.png"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("sounds/coin-au.wav"), std::string::npos);
