@@ -2,6 +2,8 @@
 // passes of the script phase.
 #include "enemy/enemy.h"
 
+#include <cstddef>
+
 #include "enemy/enemy_types.h"
 #include "gfx/draw.h"
 #include "shell/game_state.h"
