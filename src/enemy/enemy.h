@@ -1,5 +1,5 @@
-// Ordinary enemies, airborne and on the ground: the record, the type table, spawning,
-// damage, the hit flash, movement, attacks and drawing.
+// Ordinary enemies, airborne and on the ground: the record, spawning, damage, the hit flash,
+// movement, attacks and drawing. What each type is lives in enemy_types.h.
 #pragma once
 
 #include <array>
@@ -39,10 +39,10 @@ struct Enemy {
     std::int32_t cellHeight = 0;                 // pixels
     std::int32_t frame = 0;                      // picture cell
     std::int32_t moveKind = 0;
-    std::int32_t moveTick = 0;
+    std::int32_t moveTick = 0;        // frames moved since the spawn
     std::int32_t aimX = 0, aimY = 0;  // a target remembered by some attacks
     std::int32_t attackKind = 0;
-    std::int32_t attackTick = 0, sideTick = 0;
+    std::int32_t attackTick = 0, sideTick = 0;  // the two attack timers, frames
     std::uint8_t flashing = 0;       // draw the flash picture at the next draw
     std::uint8_t flashCooldown = 0;  // the flash picture was drawn this frame
     // Attachment slots this enemy carries (types 102, 106 and 107), or kNoAttachment.
@@ -50,7 +50,27 @@ struct Enemy {
 
     int hitCentreX() const { return x + hitOffsetX; }
     int hitCentreY() const { return y + hitOffsetY; }
+
+    // Fills this slot with a new enemy; types that carry attachments take theirs from the
+    // attachment ring at its cursor. A type code no enemy has keeps the old type columns.
+    void spawn(int enemyType, int posX, int posY, int velX, int velY, int cell, int move,
+               int attackPattern, AttachmentPool& pool);
+    // Takes hit points; at 0 or below the enemy and its attachments are gone.
+    void damage(int amount, AttachmentPool& pool);
+    // A hit makes the enemy flash unless it is flashing or has just flashed.
+    void raiseFlash();
+    void clear() { *this = Enemy{}; }
+    void releaseAttachments(AttachmentPool& pool);
+
+    // One frame of the movement pattern toward the ship's top-left; leaving the field ends it.
+    void move(int targetX, int targetY, AttachmentPool& pool);
+    // Types that bank pick their cell from where the ship is.
+    void tilt(int targetX, int targetY);
+    // One frame of the attack pattern at the ship's centre.
+    void attack(int targetX, int targetY, BulletPool& bullets);
 };
+
+using EnemyPool = Ring<Enemy, kEnemySlots>;
 
 // Script phase drawing: layer 2 in the ground pass, layer 1 in the airborne pass.
 void drawEnemies(GameState& game, int layer);

@@ -2,6 +2,9 @@
 // targets, the targets against the ship, and the enemy bullets against the ship.
 #pragma once
 
+#include "gfx/draw.h"
+#include "player/ship.h"
+
 namespace arcwing {
 
 struct GameState;
@@ -15,5 +18,47 @@ void bossPhaseCollisions(GameState& game);
 
 // Both phases, last: enemy bullets against the ship.
 void bulletsAgainstShip(GameState& game);
+
+// ---- Contact geometry shared by both phases ------------------------------------------------
+// Every test works in whole pixels, each quantity truncated on its own, and compares strictly:
+// boxes that only touch do not overlap.
+
+// A target's hit box in whole pixels: centre and half sizes.
+struct TargetBox {
+    int cx, cy, hw, hh;
+};
+
+constexpr TargetBox targetBox(int hitCentreX, int hitCentreY, int halfWidth, int halfHeight) {
+    return {toPixels(hitCentreX), toPixels(hitCentreY), toPixels(halfWidth), toPixels(halfHeight)};
+}
+
+// A player shot whose picture's top-left is at pixel (p, q).
+constexpr bool shotOverlaps(const TargetBox& t, int p, int q) {
+    return t.cx - t.hw < p + 11 && t.cx + t.hw > p + 1 && t.cy - t.hh < q + 14 &&
+           t.cy + t.hh > q + 2;
+}
+
+// A missile whose picture's top-left is at pixel (p, q).
+constexpr bool missileOverlaps(const TargetBox& t, int p, int q) {
+    return t.cx - t.hw < p + 15 && t.cx + t.hw > p && t.cy - t.hh < q + 6 && t.cy + t.hh > q;
+}
+
+// A blast centred on pixel (bx, by) with half sizes (bw, bh).
+constexpr bool blastOverlaps(const TargetBox& t, int bx, int by, int bw, int bh) {
+    return t.cx - t.hw < bx + bw && bx - bw < t.cx + t.hw && t.cy - t.hh < by + bh &&
+           by - bh < t.cy + t.hh;
+}
+
+// The ship's vulnerable square (shipHitBox).
+constexpr bool shipOverlaps(const TargetBox& t, const PixelBox& ship) {
+    return t.cx - t.hw < ship.right && t.cx + t.hw > ship.left && t.cy - t.hh < ship.bottom &&
+           t.cy + t.hh > ship.top;
+}
+
+// An enemy bullet whose picture's top-left is at pixel (u, v): its middle point must lie
+// strictly inside the ship's square.
+constexpr bool bulletHitsShip(int u, int v, const PixelBox& ship) {
+    return ship.left < u + 3 && u + 3 < ship.right && ship.top < v + 3 && v + 3 < ship.bottom;
+}
 
 }  // namespace arcwing
