@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hand-made seeds of fuzz/corpus/ (see fuzz/button_stream.h for the byte format)."""
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UP, LEFT, DOWN, RIGHT, START, COIN, VOL_UP, VOL_DOWN, FIRE, TURN, ABANDON, BOMB = (
@@ -20,8 +21,8 @@ def wait(units, shift):  # (units 1..13) << shift frames
     return bytes([(18 + units) | (shift << 5)])
 
 
-def begin():  # a coin and start: the stage loads and play begins
-    return tap(COIN) + tap(START, 2)
+def begin():  # a coin and start, let go during the stage load (held, it would pause)
+    return tap(COIN) + press(START, True, 1) + press(START, False, 2)
 
 
 SEEDS = {
@@ -34,7 +35,7 @@ SEEDS = {
         "bombs_and_volume": begin() + press(FIRE, True) + wait(10, 4) + tap(BOMB, 3) +
         tap(VOL_UP, 2) + tap(VOL_UP, 2) + tap(VOL_DOWN, 2) + wait(10, 4) + tap(BOMB, 3) +
         wait(13, 6),
-        "idle_until_continue": tap(COIN) + tap(COIN) + tap(START, 2) + wait(13, 7) + wait(13, 7) +
+        "idle_until_continue": tap(COIN) + begin() + wait(13, 7) + wait(13, 7) +
         tap(COIN, 3) + tap(START, 3) + tap(START, 3) + press(FIRE, True) + wait(13, 6),
         "turned_controls": tap(TURN) + begin() + press(FIRE, True) + press(UP, True, 3) +
         wait(13, 5) + press(UP, False) + press(LEFT, True, 3) + wait(13, 4),
@@ -51,6 +52,32 @@ SEEDS = {
         "all": b"all",
     },
 }
+
+
+def from_script(lines):
+    """An input script (FRAME BUTTON down|up) as the fuzzer's bytes, frame for frame."""
+    out, frame = b"", 0
+    for line in lines:
+        words = line.split("#")[0].split()
+        if not words:
+            continue
+        at, button, action = int(words[0]), int(words[1]), words[2]
+        gap = at - frame
+        while gap > 0:  # waits of up to 13 << shift frames, largest first
+            shift = min(7, max(0, (gap // 13).bit_length() - 1)) if gap >= 13 else 0
+            units = min(13, gap >> shift)
+            out += wait(units, shift)
+            gap -= units << shift
+        out += press(button, action == "down")
+        frame = at
+    return out + wait(13, 7)
+
+
+if len(sys.argv) == 3:
+    # make_seeds.py NAME SCRIPT: adds a game seed from a recorded run, e.g.
+    #   arcwing-replay --autopilot --logic-only --frames 3000 --record run.txt
+    with open(sys.argv[2]) as f:
+        SEEDS = {"fuzz_game": {sys.argv[1]: from_script(f)}}
 
 for target, seeds in SEEDS.items():
     folder = os.path.join(HERE, "corpus", target)
