@@ -18,8 +18,8 @@
 
 namespace {
 
-// Enough for a credit, a stage load and well over half a minute of play per input.
-constexpr long kMaxFrames = 3000;
+// Enough for a whole game as the autopilot plays it: both stages and both bosses.
+constexpr long kMaxFrames = 5000;
 
 void feed(arcwing::GameState& game, int button, bool down) {
     SDL_Event event{};

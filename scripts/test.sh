@@ -16,3 +16,35 @@ done
 
 echo "== benchmark (short run)"
 build/release/bench/arcwing_bench --benchmark_min_time=0.05
+
+# ---- Fuzzing ----------------------------------------------------------------------------
+# The libFuzzer targets (clang, address and undefined-behaviour sanitizers): first every
+# saved regression case is replayed, then each target runs for a bounded time from its seeds
+# in fuzz/corpus/. New corpus entries and any crash go to a temporary folder, never into the
+# repository; a crash stops the script and its input is kept there for fuzz/regressions/.
+fuzz_seconds="${ARCWING_FUZZ_SECONDS:-60}"
+echo "== fuzz build (clang)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+fuzz_work="$(mktemp -d /tmp/arcwing-fuzz-XXXXXX)"
+shopt -s nullglob
+for target in fuzz_game fuzz_script; do
+  binary="build/fuzz/fuzz/$target"
+  regressions=(fuzz/regressions/"$target"/*)
+  if ((${#regressions[@]})); then
+    echo "== fuzz $target: ${#regressions[@]} regression case(s)"
+    "$binary" "${regressions[@]}"
+  fi
+  echo "== fuzz $target: ${fuzz_seconds} s"
+  mkdir -p "$fuzz_work/$target/corpus"
+  if ! "$binary" -max_total_time="$fuzz_seconds" -timeout=30 -print_final_stats=1 \
+      -artifact_prefix="$fuzz_work/$target/" "$fuzz_work/$target/corpus" "fuzz/corpus/$target" \
+      2> "$fuzz_work/$target/log"; then
+    tail -n 60 "$fuzz_work/$target/log"
+    echo "fuzz $target failed; the input is in $fuzz_work/$target/ (copy it into fuzz/regressions/$target/)"
+    exit 1
+  fi
+  grep -E '^(#[0-9]+ +DONE|stat::(number_of_executed_units|average_exec_per_sec))' \
+    "$fuzz_work/$target/log" || true
+done
+rm -rf "$fuzz_work"
