@@ -113,9 +113,18 @@ constexpr bool layersMatchCodes() {
     return true;
 }
 
+constexpr bool isEnemyType(int type) {
+    for (const EnemyType& row : kEnemyTypes) {
+        if (row.type == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr bool mountsBelongToKnownTypes() {
     for (const EnemyMount& mount : kEnemyMounts) {
-        if (findEnemyType(mount.enemyType) == nullptr || mount.attachmentType < 1 ||
+        if (!isEnemyType(mount.enemyType) || mount.attachmentType < 1 ||
             mount.attachmentType > 2) {
             return false;
         }
