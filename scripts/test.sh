@@ -27,6 +27,7 @@ echo "== fuzz build (clang)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 fuzz_work="$(mktemp -d /tmp/arcwing-fuzz-XXXXXX)"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 shopt -s nullglob
 for target in fuzz_game fuzz_script; do
   binary="build/fuzz/fuzz/$target"
