@@ -45,7 +45,7 @@ for target in fuzz_game fuzz_script; do
     echo "fuzz $target failed; the input is in $fuzz_work/$target/ (copy it into fuzz/regressions/$target/)"
     exit 1
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::(number_of_executed_units|average_exec_per_sec))' \
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::(number_of_executed_units|average_exec_per_sec))' \
     "$fuzz_work/$target/log" || true
 done
 rm -rf "$fuzz_work"
