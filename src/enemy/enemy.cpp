@@ -75,12 +75,6 @@ void Enemy::damage(int amount, AttachmentPool& pool) {
     clear();
 }
 
-void Enemy::raiseFlash() {
-    if (flashing == 0 && flashCooldown == 0) {
-        flashing = 1;
-    }
-}
-
 void drawEnemies(GameState& game, int layer) {
     for (Enemy& enemy : game.enemies) {
         if (enemy.layer != layer) {

@@ -57,8 +57,6 @@ struct Enemy {
                int attackPattern, AttachmentPool& pool);
     // Takes hit points; at 0 or below the enemy and its attachments are gone.
     void damage(int amount, AttachmentPool& pool);
-    // A hit makes the enemy flash unless it is flashing or has just flashed.
-    void raiseFlash();
     void clear() { *this = Enemy{}; }
     void releaseAttachments(AttachmentPool& pool);
 

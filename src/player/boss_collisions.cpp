@@ -10,54 +10,6 @@ namespace arcwing {
 
 namespace {
 
-// A target's box in whole pixels: centre and half sizes, each truncated on its own.
-struct TargetBox {
-    int cx, cy, hw, hh;
-};
-
-template <typename Target>
-TargetBox boxOf(const Target& target) {
-    return {toPixels(target.hitCentreX()), toPixels(target.hitCentreY()),
-            toPixels(target.halfWidth), toPixels(target.halfHeight)};
-}
-
-// Every comparison is strict: boxes that only touch do not overlap.
-bool shotOverlaps(const TargetBox& t, int p, int q) {
-    return t.cx - t.hw < p + 11 && t.cx + t.hw > p + 1 && t.cy - t.hh < q + 14 &&
-           t.cy + t.hh > q + 2;
-}
-
-bool missileOverlaps(const TargetBox& t, int p, int q) {
-    return t.cx - t.hw < p + 15 && t.cx + t.hw > p && t.cy - t.hh < q + 6 && t.cy + t.hh > q;
-}
-
-bool blastOverlaps(const TargetBox& t, const Blast& blast) {
-    const int bx = toPixels(blast.centreX());
-    const int by = toPixels(blast.centreY());
-    const int bw = toPixels(blast.halfWidth);
-    const int bh = toPixels(blast.halfHeight);
-    return t.cx - t.hw < bx + bw && bx - bw < t.cx + t.hw && t.cy - t.hh < by + bh &&
-           by - bh < t.cy + t.hh;
-}
-
-bool shipOverlaps(const TargetBox& t, const PixelBox& ship) {
-    return t.cx - t.hw < ship.right && t.cx + t.hw > ship.left && t.cy - t.hh < ship.bottom &&
-           t.cy + t.hh > ship.top;
-}
-
-// A hit raises the flash only when the target is not flashing and has not just flashed.
-template <typename Target>
-void flashRule(Target& target) {
-    if (target.flashing == 0 && target.flashCooldown == 0) {
-        target.flashing = 1;
-    }
-}
-
-// The spark of a shot hit, centred on the shot's nose.
-void shotSpark(GameState& game, int layer, int p, int q) {
-    spawnSpark(game, layer, 10 * p, 10 * q + 20);
-}
-
 void shotsAgainstBoss(GameState& game) {
     Boss& boss = game.boss;
     for (PlayerShot& shot : game.shots) {
@@ -75,7 +27,7 @@ void shotsAgainstBoss(GameState& game) {
             const int gaugeGain = part.gaugeGain;
             const int centreX = part.hitCentreX();
             const int centreY = part.hitCentreY();
-            flashRule(part);
+            raiseFlash(part);
             part.damage(2);
             playSound(game.media, game.sparks.cursor % 2 == 0 ? Sound::Spark1 : Sound::Spark2);
             game.ship.gainGauge(gaugeGain, 1);
@@ -91,7 +43,7 @@ void shotsAgainstBoss(GameState& game) {
             const int gaugeGain = boss.gaugeGain;
             const int centreX = boss.hitCentreX();
             const int centreY = boss.hitCentreY();
-            flashRule(boss);
+            raiseFlash(boss);
             boss.damage(2, game.attachments);
             game.ship.gainGauge(gaugeGain, 1);
             shotSpark(game, layer, p, q);
@@ -146,7 +98,7 @@ void blastsAgainstBoss(GameState& game) {
             const int scoreValue = part.scoreValue;
             const int centreX = part.hitCentreX();
             const int centreY = part.hitCentreY();
-            flashRule(part);
+            raiseFlash(part);
             part.damage(2);
             if (part.hitPoints == 0) {
                 bossPartDestroyed(game, centreX, centreY, scoreValue);
@@ -156,7 +108,7 @@ void blastsAgainstBoss(GameState& game) {
             const int scoreValue = boss.scoreValue;
             const int centreX = boss.hitCentreX();
             const int centreY = boss.hitCentreY();
-            flashRule(boss);
+            raiseFlash(boss);
             boss.damage(2, game.attachments);
             if (boss.life == 0) {
                 bossBodyDestroyed(game, centreX, centreY, scoreValue);

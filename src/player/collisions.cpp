@@ -108,10 +108,6 @@ void destructionBurst(GameState& game, const Destroyed& enemy) {
     }
 }
 
-TargetBox boxOf(const Enemy& enemy) {
-    return targetBox(enemy.hitCentreX(), enemy.hitCentreY(), enemy.halfWidth, enemy.halfHeight);
-}
-
 // A hit flashes and damages the enemy. Everything needed afterwards is read first: a
 // destroyed enemy's record is emptied by its damage.
 struct HitResult {
@@ -127,7 +123,7 @@ HitResult hitEnemy(GameState& game, Enemy& enemy) {
                      enemy.scoreValue,
                      enemy.gaugeGain,
                      enemy.killGaugeGain};
-    enemy.raiseFlash();
+    raiseFlash(enemy);
     enemy.damage(kHitDamage, game.attachments);
     result.destroyed = enemy.hitPoints <= 0;
     return result;
@@ -148,7 +144,7 @@ void shotsAgainstEnemies(GameState& game) {
             const HitResult hit = hitEnemy(game, enemy);
             playSound(game.media, game.sparks.cursor % 2 == 0 ? Sound::Spark1 : Sound::Spark2);
             game.ship.gainGauge(hit.gaugeGain, 0);
-            spawnSpark(game, hit.layer, 10 * p, 10 * q + 20);
+            shotSpark(game, hit.layer, p, q);
             if (hit.destroyed) {
                 destructionBurst(game, hit.what);
                 game.ship.countKill();
@@ -185,12 +181,8 @@ void blastsAgainstEnemies(GameState& game) {
         if (blast.timer <= 0) {
             continue;
         }
-        const int bx = toPixels(blast.centreX());
-        const int by = toPixels(blast.centreY());
-        const int bw = toPixels(blast.halfWidth);
-        const int bh = toPixels(blast.halfHeight);
         for (Enemy& enemy : game.enemies) {
-            if (enemy.hitPoints <= 0 || !blastOverlaps(boxOf(enemy), bx, by, bw, bh)) {
+            if (enemy.hitPoints <= 0 || !blastOverlaps(boxOf(enemy), blast)) {
                 continue;
             }
             const HitResult hit = hitEnemy(game, enemy);
@@ -217,6 +209,10 @@ void enemiesAgainstShip(GameState& game) {
 }
 
 }  // namespace
+
+void shotSpark(GameState& game, int layer, int p, int q) {
+    spawnSpark(game, layer, 10 * p, 10 * q + 20);
+}
 
 void scriptPhaseCollisions(GameState& game) {
     shotsAgainstEnemies(game);

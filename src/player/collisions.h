@@ -4,6 +4,7 @@
 
 #include "gfx/draw.h"
 #include "player/ship.h"
+#include "player/weapons.h"
 
 namespace arcwing {
 
@@ -32,6 +33,13 @@ constexpr TargetBox targetBox(int hitCentreX, int hitCentreY, int halfWidth, int
     return {toPixels(hitCentreX), toPixels(hitCentreY), toPixels(halfWidth), toPixels(halfHeight)};
 }
 
+// The hit box of any target record: an enemy, a boss part or the boss body.
+template <typename Target>
+constexpr TargetBox boxOf(const Target& target) {
+    return targetBox(target.hitCentreX(), target.hitCentreY(), target.halfWidth,
+                     target.halfHeight);
+}
+
 // A player shot whose picture's top-left is at pixel (p, q).
 constexpr bool shotOverlaps(const TargetBox& t, int p, int q) {
     return t.cx - t.hw < p + 11 && t.cx + t.hw > p + 1 && t.cy - t.hh < q + 14 &&
@@ -49,6 +57,12 @@ constexpr bool blastOverlaps(const TargetBox& t, int bx, int by, int bw, int bh)
            by - bh < t.cy + t.hh;
 }
 
+// A live blast's damage box.
+inline bool blastOverlaps(const TargetBox& t, const Blast& blast) {
+    return blastOverlaps(t, toPixels(blast.centreX()), toPixels(blast.centreY()),
+                         toPixels(blast.halfWidth), toPixels(blast.halfHeight));
+}
+
 // The ship's vulnerable square (shipHitBox).
 constexpr bool shipOverlaps(const TargetBox& t, const PixelBox& ship) {
     return t.cx - t.hw < ship.right && t.cx + t.hw > ship.left && t.cy - t.hh < ship.bottom &&
@@ -60,5 +74,17 @@ constexpr bool shipOverlaps(const TargetBox& t, const PixelBox& ship) {
 constexpr bool bulletHitsShip(int u, int v, const PixelBox& ship) {
     return ship.left < u + 3 && u + 3 < ship.right && ship.top < v + 3 && v + 3 < ship.bottom;
 }
+
+// A hit raises the flash only when the target is neither flashing nor has just flashed, so
+// under continuous fire the flash picture shows every second frame.
+template <typename Target>
+void raiseFlash(Target& target) {
+    if (target.flashing == 0 && target.flashCooldown == 0) {
+        target.flashing = 1;
+    }
+}
+
+// The spark of a shot hit, centred on the shot's nose, in the layer of the target it hit.
+void shotSpark(GameState& game, int layer, int p, int q);
 
 }  // namespace arcwing
