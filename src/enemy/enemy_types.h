@@ -115,7 +115,13 @@ constexpr bool layersMatchCodes() {
 
 constexpr bool mountsBelongToKnownTypes() {
     for (const EnemyMount& mount : kEnemyMounts) {
-        if (findEnemyType(mount.enemyType) == nullptr || mount.attachmentType < 1 ||
+        // Compared by code, not through findEnemyType: the sanitizer build cannot compare its
+        // pointer with nullptr in a constant expression.
+        bool known = false;
+        for (const EnemyType& row : kEnemyTypes) {
+            known = known || row.type == mount.enemyType;
+        }
+        if (!known || mount.attachmentType < 1 ||
             mount.attachmentType > 2) {
             return false;
         }
