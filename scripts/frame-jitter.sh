@@ -3,7 +3,8 @@
 # game on the keyboard, and prints the frame-interval statistics: median, p99, worst, and the
 # drift of the last frame from a perfect 60 Hz schedule.
 # usage: frame-jitter.sh GAME ASSET_DIR SECONDS OUTPUT_DIR
-# Prints one line: "frames median_ms p99_ms max_ms drift_ms late_frames" (late: > 17.67 ms).
+# Prints one line: "frames median_ms p99_ms max_ms drift_ms late_frames cpu_ms_per_frame"
+# (late: an interval over 17.67 ms; cpu: the game's processor time per frame).
 set -euo pipefail
 game=$(realpath "$1")
 assets=$2
@@ -44,6 +45,8 @@ while [ "$SECONDS" -lt "$end" ]; do
   xdotool keydown Down; sleep 0.4; xdotool keyup Down
 done
 xdotool keyup z
+# CPU time the game used (user + system clock ticks), for the cost of a desktop frame.
+ticks=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
 kill "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
@@ -53,7 +56,7 @@ first=$(awk 'NR == 61 { print $1 }' "$log")
 last=$(tail -n 1 "$log")
 count=$(awk 'NR > 60' "$log" | wc -l)
 awk 'NR > 60 { if (n++) print ($1 - prev) / 1e6; prev = $1 }' "$log" | sort -n |
-  awk -v first="$first" -v last="$last" -v count="$count" '
+  awk -v first="$first" -v last="$last" -v count="$count" -v ticks="$ticks" -v hz="$(getconf CLK_TCK)" '
      { d[++m] = $1 }
      END {
        late = 0
@@ -61,5 +64,6 @@ awk 'NR > 60 { if (n++) print ($1 - prev) / 1e6; prev = $1 }' "$log" | sort -n |
        median = d[int(m * 0.5) + 1]
        p99 = d[int(m * 0.99) + 1]
        drift = ((last - first) - (count - 1) * 1e9 / 60) / 1e6
-       printf "%d %.3f %.3f %.3f %.3f %d\n", count, median, p99, d[m], drift, late
+       printf "%d %.3f %.3f %.3f %.3f %d %.3f\n", count, median, p99, d[m], drift, late,
+              ticks * 1000 / hz / (count + 60)
      }'
