@@ -16,6 +16,10 @@ trap 'kill "$game_pid" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true' EX
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
+# Under the sanitizers, SDL's X11 and GL back-ends keep a few small blocks until exit (some
+# from libraries already unloaded, so they cannot be suppressed by name); the game's own
+# memory is checked by the headless runs, so leak reports are left out here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 (cd "$assets" && SDL_AUDIODRIVER=dummy exec "$game") >"$out/game.log" 2>&1 &
 game_pid=$!
 

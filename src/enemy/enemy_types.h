@@ -113,15 +113,18 @@ constexpr bool layersMatchCodes() {
     return true;
 }
 
+constexpr bool isEnemyType(int type) {
+    for (const EnemyType& row : kEnemyTypes) {
+        if (row.type == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
 constexpr bool mountsBelongToKnownTypes() {
     for (const EnemyMount& mount : kEnemyMounts) {
-        // Compared by code, not through findEnemyType: the sanitizer build cannot compare its
-        // pointer with nullptr in a constant expression.
-        bool known = false;
-        for (const EnemyType& row : kEnemyTypes) {
-            known = known || row.type == mount.enemyType;
-        }
-        if (!known || mount.attachmentType < 1 ||
+        if (!isEnemyType(mount.enemyType) || mount.attachmentType < 1 ||
             mount.attachmentType > 2) {
             return false;
         }

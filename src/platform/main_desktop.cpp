@@ -8,6 +8,7 @@
 
 #include "platform/desktop_input.h"
 #include "platform/frame_pacer.h"
+#include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
         pacer.wait();
     }
 
+    arcwing::releaseMedia(game->media);
+    Mix_CloseAudio();
     SDL_Quit();
     return 0;
 }

@@ -159,11 +159,11 @@ std::vector<std::string> findUnreadableAssets() {
         const bool sound = path.size() > 4 && path.compare(path.size() - 4, 4, ".wav") == 0;
         bool readable = false;
         if (sound) {
-            SDL_AudioSpec spec;
+            SDL_AudioSpec format;
             Uint8* samples = nullptr;
             Uint32 length = 0;
             SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-            if (file != nullptr && SDL_LoadWAV_RW(file, 1, &spec, &samples, &length) != nullptr) {
+            if (file != nullptr && SDL_LoadWAV_RW(file, 1, &format, &samples, &length) != nullptr) {
                 readable = length > 0;
                 SDL_FreeWAV(samples);
             }
