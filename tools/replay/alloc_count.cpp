@@ -82,6 +82,9 @@ void free(void* p) { __libc_free(p); }
 }
 #endif
 
+// These are the allocation functions themselves, built on malloc and free.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (counting.load(std::memory_order_relaxed)) noteAllocation(newCount);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -99,6 +102,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 int main(int argc, char** argv) {
     std::string assets = ARCWING_DEFAULT_ASSET_DIR;
