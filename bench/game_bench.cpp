@@ -91,9 +91,9 @@ void wholeGame(benchmark::State& state, bool copyPixels, bool present) {
 void BM_WholeGameDrawn(benchmark::State& state) { wholeGame(state, true, false); }
 void BM_WholeGameLogicOnly(benchmark::State& state) { wholeGame(state, false, false); }
 void BM_WholeGamePresented(benchmark::State& state) { wholeGame(state, true, true); }
-BENCHMARK(BM_WholeGameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeGameLogicOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeGamePresented)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeGameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGameLogicOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGamePresented)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From nothing to the first title frame on the screen: SDL, the display and the mixer, every
 // fixed picture and sound, the title picture, and one frame of the title screen presented.

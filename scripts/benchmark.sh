@@ -29,7 +29,7 @@ row() { rows+=("| $1 | $2 | $3 |"); }
 
 # Google Benchmark: whole game, start-up, stage load (CSV; user counters are the last columns).
 "$build/bench/arcwing_bench" --benchmark_filter='WholeGame|StartUp|StageLoad' \
-  --benchmark_format=csv 2>/dev/null >"$work/bench.csv"
+  --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null >"$work/bench.csv"
 bench() {  # name pattern, column: time or fps
   awk -F, -v pat="$1" -v col="$2" 'NR > 1 && index($1, pat) {
       if (col == "fps") printf "%.0f", $11; else printf "%.1f %s", $3, $5; exit }' "$work/bench.csv"
