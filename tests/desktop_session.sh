@@ -41,7 +41,10 @@ press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.25; }
 sleep 1
 xwd -root -silent >"$out/title.xwd"
 press 5
+# A start key still held when the stage begins pauses its first frame, as on the cabinet:
+# the next start resumes.
 press Return
+press p
 sleep 3
 xwd -root -silent >"$out/play.xwd"
 press p
