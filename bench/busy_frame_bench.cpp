@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 
 namespace arcwing {
 namespace {
@@ -53,16 +55,17 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
         state.SkipWithError("the generated pictures are missing; build the assets target");
         return;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video driver");
+    // Brought up as the game is, so every picture is in the screen's format (a picture in
+    // another format is converted on every copy, which would measure the wrong thing).
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto game = std::make_unique<GameState>();
+    StartupOptions options;
+    options.presentFrames = false;
+    if (startUp(*game, options) != 0) {
+        state.SkipWithError("the game could not start headlessly");
         return;
     }
-    auto game = std::make_unique<GameState>();
-    game->media.presentFrames = false;
-    loadPlaceholderSlices(game->media);
-    game->media.canvas.screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16,
-                                                     0xf800, 0x07e0, 0x001f, 0);
-    loadFixedMedia(game->media, false);
     loadStageMedia(game->media, 1);
     fillTheScreen(*game);
     for (auto _ : state) {
@@ -71,7 +74,7 @@ void BM_PlayFrameDrawn(benchmark::State& state) {
         benchmark::DoNotOptimize(game->media.canvas.screen->pixels);
     }
     releaseMedia(game->media);
-    SDL_FreeSurface(game->media.canvas.screen);
+    Mix_CloseAudio();
     SDL_Quit();
 }
 BENCHMARK(BM_PlayFrameDrawn);

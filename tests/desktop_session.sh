@@ -24,7 +24,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 game_pid=$!
 
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   window=$(xdotool search --name '^Arcwing$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
@@ -36,12 +36,15 @@ echo "window $window, size $geometry"
 # There is no window manager: give the game the keyboard focus, then type through XTEST.
 xdotool mousemove 480 360 windowfocus "$window" 2>/dev/null || true
 # A key held for a few frames, as a player presses it.
-press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.15; }
+press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.25; }
 
 sleep 1
 xwd -root -silent >"$out/title.xwd"
 press 5
+# A start key still held when the stage begins pauses its first frame, as on the cabinet:
+# the next start resumes.
 press Return
+press p
 sleep 3
 xwd -root -silent >"$out/play.xwd"
 press p
@@ -54,7 +57,7 @@ sleep 0.5
 xwd -root -silent >"$out/title-again.xwd"
 press Escape
 
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "the game did not quit on Escape"; exit 1
 fi

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "platform/desktop_input.h"
@@ -31,6 +32,47 @@ void printUsage(FILE* to) {
                  "X bomb, 5/C coin, Enter/1/P start and pause, Escape quits from the title.\n");
 }
 
+// With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
+// goes to that file, one line per frame, so the pacing can be measured. The file's buffer is
+// set up once; writing a line allocates nothing.
+class FrameLog {
+  public:
+    FrameLog() {
+        const char* path = std::getenv("ARCWING_FRAME_LOG");
+        if (path == nullptr || *path == '\0') {
+            return;
+        }
+        file_ = std::fopen(path, "w");
+        if (file_ == nullptr) {
+            std::fprintf(stderr, "arcwing: cannot write the frame log %s\n", path);
+            return;
+        }
+        std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
+    }
+    ~FrameLog() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+    }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+
+    void frameStarts() {
+        if (file_ == nullptr) {
+            return;
+        }
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(file_, "%lld\n",
+                     static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
+    }
+
+  private:
+    static constexpr std::size_t kBufferBytes = 1 << 16;
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferBytes);
+    FILE* file_ = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,8 +98,10 @@ int main(int argc, char** argv) {
 
     arcwing::DesktopInput input;
     arcwing::FramePacer pacer;
+    FrameLog frameLog;
     bool windowClosed = false;
     while (!windowClosed) {
+        frameLog.frameStarts();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (input.handle(event, game->input)) {

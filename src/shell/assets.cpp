@@ -223,6 +223,33 @@ void loadFixedMedia(Media& media, bool toDisplay) {
     }
 }
 
+namespace {
+
+// SDL sets up (and allocates) the copy from a picture onto the screen the first time that
+// picture is drawn. Doing it for every picture while the stage loads keeps play itself free
+// of allocations. One pixel of each is copied to the corner, which is then put back.
+void prepareCopiesToScreen(Media& media) {
+    SDL_Surface* screen = media.canvas.screen;
+    if (screen == nullptr || !media.canvas.copyPixels || screen->format->BytesPerPixel != 2) {
+        return;
+    }
+    const Uint16 corner = *static_cast<const Uint16*>(screen->pixels);
+    const auto prepare = [screen](SDL_Surface* picture) {
+        if (picture != nullptr) {
+            SDL_Rect source{0, 0, 1, 1};
+            SDL_Rect target{0, 0, 1, 1};
+            SDL_BlitSurface(picture, &source, screen, &target);
+        }
+    };
+    for (SDL_Surface* picture : media.images) prepare(picture);
+    for (SDL_Surface* picture : media.stageImages) prepare(picture);
+    for (SDL_Surface* picture : media.backgroundSlots) prepare(picture);
+    SDL_Rect cornerPixel{0, 0, 1, 1};
+    SDL_FillRect(screen, &cornerPixel, corner);
+}
+
+}  // namespace
+
 void loadStageMedia(Media& media, int stage) {
     for (int slot = 0; slot < kBackgroundSlots; ++slot) {
         replace(media.backgroundSlots[slot],
@@ -235,6 +262,7 @@ void loadStageMedia(Media& media, int stage) {
             }
         }
     }
+    prepareCopiesToScreen(media);
 }
 
 void releaseMedia(Media& media) {

@@ -37,7 +37,8 @@ SDL_Surface* loadPicture(const char* path, bool keyed, bool toDisplay);
 void loadPlaceholderSlices(Media& media);
 // Start-up: the fixed pictures, the placeholders of the stage slots and the sounds.
 void loadFixedMedia(Media& media, bool toDisplay);
-// Stage load: releases the old scenery slices and loads the stage's slices and pictures.
+// Stage load: releases the old scenery slices and loads the stage's slices and pictures, and
+// readies every picture for copying onto the screen, so play allocates nothing.
 void loadStageMedia(Media& media, int stage);
 // Shutdown of a headless run or a test: frees every picture and sound.
 void releaseMedia(Media& media);

@@ -7,7 +7,9 @@ void playSound(Media& media, Sound sound) {
     const int index = static_cast<int>(sound);
     media.soundsStarted[index] += 1;
     Mix_Chunk* chunk = media.sounds[index];
-    if (media.audioOpen && chunk != nullptr) {
+    // With every channel busy the sound is dropped. Asked first, because a refused play
+    // leaves an error message behind that costs the mixer a heap allocation each time.
+    if (media.audioOpen && chunk != nullptr && Mix_GroupAvailable(-1) != -1) {
         Mix_PlayChannel(-1, chunk, 0);
     }
 }

@@ -42,10 +42,6 @@ Outcome run(const std::string& command) {
     return outcome;
 }
 
-// Played runs of the headless runner. Under the address sanitizer, whole stacks let the leak
-// suppressions recognise what sdl12-compat keeps until exit; elsewhere the setting is unused.
-#define PLAYED_REPLAY "ASAN_OPTIONS=fast_unwind_on_malloc=0 " ARCWING_REPLAY
-
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -161,7 +157,7 @@ TEST_P(BadAsset, IsNamedUpFrontOrPlayedSafely) {
         EXPECT_GT(length, 0);
         EXPECT_LT(length, originalSoundLength);
         // Played through the first boss of stage 1, with the sound in use.
-        const Outcome replay = run(PLAYED_REPLAY " --autopilot --frames 2500 --assets '" +
+        const Outcome replay = run(ARCWING_REPLAY " --autopilot --frames 2500 --assets '" +
                                    assets.root().string() + "'");
         EXPECT_EQ(replay.status, 0) << replay.output;
         return;
@@ -219,7 +215,7 @@ TEST(MalformedPictures, OnePixelPicturesEverywhereArePlayedThrough) {
     ASSERT_GT(replaced, 100);
     EXPECT_TRUE(assets.unreadable().empty());
 
-    const Outcome replay = run(PLAYED_REPLAY " --autopilot --frames 3000 --dump 2999 --assets '" +
+    const Outcome replay = run(ARCWING_REPLAY " --autopilot --frames 3000 --dump 2999 --assets '" +
                                assets.root().string() + "'");
     EXPECT_EQ(replay.status, 0) << replay.output;
     EXPECT_NE(replay.output.find("\"frame\":2999,\"mode\":\"Play\""), std::string::npos)

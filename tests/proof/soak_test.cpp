@@ -20,6 +20,7 @@
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ARCWING_SOAK_ASAN 1
@@ -63,32 +64,21 @@ long statusKilobytes(const std::string& key) {
     return -1;
 }
 
-// The game as start-up brings it up, real pictures and sounds included, drawing onto a
-// screen-sized picture of the screen's format instead of a video mode: sdl12-compat keeps the
-// video mode's surface until the process ends, which the leak checker would report.
 class Soak : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
         ASSERT_EQ(chdir(ARCWING_ASSET_DIR), 0);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         game_ = std::make_unique<GameState>();
-        Media& media = game_->media;
-        media.presentFrames = false;
-        loadPlaceholderSlices(media);
-        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0);
-        media.audioOpen = Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 128) == 0;
-        media.canvas.screen = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight,
-                                                   16, 0xF800, 0x07E0, 0x001F, 0);
-        ASSERT_NE(media.canvas.screen, nullptr);
-        loadFixedMedia(media, false);
+        StartupOptions options;
+        options.presentFrames = false;
+        ASSERT_EQ(startUp(*game_, options), 0);
     }
     void TearDown() override {
-        if (game_ != nullptr) {
+        if (game_ != nullptr)
             releaseMedia(game_->media);
-            SDL_FreeSurface(game_->media.canvas.screen);
-            game_->media.canvas.screen = nullptr;
-        }
         Mix_CloseAudio();
         SDL_Quit();
         EXPECT_EQ(chdir(here_), 0);

@@ -260,4 +260,14 @@ std::string dumpFrame(const GameState& g, long frame) {
     return j.text();
 }
 
+std::string dumpHashes(const GameState& g, long frame) {
+    Json j;
+    j.open(nullptr, '{');
+    j.field("frame", frame).field("mode", modeName(g.mode)).field("stage", g.stage);
+    j.field("state", hex(hashGameState(g)).c_str());
+    j.field("screen", hex(hashScreen(g.media.canvas)).c_str());
+    j.close('}');
+    return j.text();
+}
+
 }  // namespace arcwing

@@ -9,4 +9,7 @@ struct GameState;
 
 std::string dumpFrame(const GameState& game, long frame);
 
+// The short form: frame, mode, stage and the state and screen hashes.
+std::string dumpHashes(const GameState& game, long frame);
+
 }  // namespace arcwing

@@ -24,8 +24,10 @@ namespace arcwing {
 const char* const kHeadlessUsage =
     "usage: arcwing-replay [--input FILE] --frames N [--dump LIST] "
     "[--screenshot FRAME:PATH.png]... [--assets DIR] [--autopilot] [--record FILE] "
-    "[--logic-only]\n"
-    "  LIST is 'all' or comma-separated frames and ranges, e.g. 0,100,200-205\n";
+    "[--logic-only] [--hashes-only] [--present]\n"
+    "  LIST is 'all' or comma-separated frames and ranges, e.g. 0,100,200-205\n"
+    "  --hashes-only: dumped frames show only frame, mode, stage, state and screen\n"
+    "  --present: each frame is flipped onto the (dummy) display, as the game does\n";
 
 namespace {
 
@@ -142,6 +144,10 @@ bool parseHeadlessArgs(int argc, char** argv, HeadlessOptions& options, std::str
 #endif
         } else if (arg == "--logic-only") {
             options.logicOnly = true;
+        } else if (arg == "--hashes-only") {
+            options.hashesOnly = true;
+        } else if (arg == "--present") {
+            options.present = true;
         } else {
             error = "unknown option \"" + arg + "\"";
             return false;
@@ -189,7 +195,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto game = std::make_unique<GameState>();
     StartupOptions startup;
-    startup.presentFrames = false;
+    startup.presentFrames = options.present;
     startup.windowTitle = "Arcwing (headless)";
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
@@ -220,7 +226,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
 #endif
         runFrame(*game);
         if (options.dump.contains(frame)) {
-            out << dumpFrame(*game, frame) << '\n';
+            out << (options.hashesOnly ? dumpHashes(*game, frame) : dumpFrame(*game, frame))
+                << '\n';
         }
         for (const auto& [shotFrame, path] : screenshots) {
             if (shotFrame == frame) {
