@@ -19,6 +19,8 @@ struct BrokenCase {
     const char* named;  // what the checker's message starts with
 };
 
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
 const BrokenCase kBrokenCases[] = {
     {"ShipPastTheRightLimit", [](GameState& g) { g.ship.x = kShipMaxX + 1; }, "ship.x"},
     {"ShipAboveTheTopLimit", [](GameState& g) { g.ship.y = kShipMinY - 1; }, "ship.y"},

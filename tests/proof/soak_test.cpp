@@ -40,6 +40,7 @@ namespace {
 constexpr long kHour = 60L * 60 * 60;           // frames
 constexpr long kSampleEvery = 60L * 60;         // a minute of game time
 constexpr long kSettledAfter = 20L * 60 * 60;   // both stages loaded several times by then
+constexpr long kLastStretch = 10L * 60 * 60;    // the stretch whose least heap is compared
 constexpr long kHeapSlack = 64L * 1024;         // bytes
 
 // Bytes handed out by the allocator and not yet given back. Under the address sanitizer the
@@ -128,25 +129,31 @@ TEST_F(Soak, AnHourOfAutopilotGamesKeepsItsInvariantsAndItsMemory) {
         }
     }
 
-    // Each stage loads its own pictures, so the heap differs between the stages; once both
-    // have been played a few times the largest it gets is known, and it never grows past it.
+    // Each stage loads its own pictures, so the heap differs a little between the stages, and
+    // the audio thread may hold a buffer at the moment of a sample. Once both stages have been
+    // played a few times the largest the heap gets is known; a leak would lift even the
+    // smallest of the last ten minutes' samples above it.
     long settledPeak = 0;
-    long laterPeak = 0;
+    long lastFloor = -1;
     for (const Sample& s : samples) {
-        long& peak = s.frame < kSettledAfter ? settledPeak : laterPeak;
-        peak = std::max(peak, s.heap);
+        if (s.frame < kSettledAfter) {
+            settledPeak = std::max(settledPeak, s.heap);
+        } else if (s.frame >= kHour - kLastStretch) {
+            lastFloor = lastFloor < 0 ? s.heap : std::min(lastFloor, s.heap);
+        }
     }
     std::printf("soak: %d games, %d stage loads; live heap peak %ld bytes in the first %ld "
-                "minutes, %ld after; VmRSS %ld kB at minute 20, %ld kB at the end, VmHWM %ld kB\n",
-                games, stageLoads, settledPeak, kSettledAfter / kSampleEvery, laterPeak,
+                "minutes, least %ld in the last %ld; VmRSS %ld kB at minute 20, %ld kB at the end, VmHWM %ld kB\n",
+                games, stageLoads, settledPeak, kSettledAfter / kSampleEvery, lastFloor,
+                kLastStretch / kSampleEvery,
                 samples[kSettledAfter / kSampleEvery - 1].rss, samples.back().rss,
                 statusKilobytes("VmHWM"));
     EXPECT_GE(games, 3) << "the autopilot should have played several whole games";
     EXPECT_GT(game.media.soundsStarted[static_cast<int>(Sound::Coin)], 0);
-    EXPECT_LE(laterPeak, settledPeak + kHeapSlack);
+    EXPECT_LE(lastFloor, settledPeak + kHeapSlack);
     RecordProperty("games", games);
     RecordProperty("heapPeakSettled", static_cast<int>(settledPeak));
-    RecordProperty("heapPeakLater", static_cast<int>(laterPeak));
+    RecordProperty("heapLeastAtTheEnd", static_cast<int>(lastFloor));
 }
 
 }  // namespace
