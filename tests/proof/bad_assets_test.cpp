@@ -104,11 +104,11 @@ void PrintTo(const BadAssetCase& c, std::ostream* os) { *os << c.name; }
 
 // The length in bytes of a sound's samples as SDL reads them; -1 when it cannot.
 long soundLength(const fs::path& path) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* samples = nullptr;
     Uint32 length = 0;
     SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
-    if (file == nullptr || SDL_LoadWAV_RW(file, 1, &spec, &samples, &length) == nullptr)
+    if (file == nullptr || SDL_LoadWAV_RW(file, 1, &format, &samples, &length) == nullptr)
         return -1;
     SDL_FreeWAV(samples);
     return static_cast<long>(length);

@@ -38,8 +38,9 @@
 namespace {
 
 // The counters are the one place this program keeps state outside main: the replaced
-// allocation functions have nowhere else to put it.
-std::atomic<bool> counting{false};
+// allocation functions have nowhere else to put it. Only the game's own thread counts: the
+// audio back-end mixes on a thread of its own, whatever the frame is doing.
+thread_local bool counting = false;
 std::atomic<long> newCount{0};
 std::atomic<long> mallocCount{0};
 std::atomic<bool> tracePrinted{false};
@@ -67,15 +68,15 @@ void* __libc_realloc(void* p, std::size_t size);
 void __libc_free(void* p);
 
 void* malloc(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) noteAllocation(mallocCount);
+    if (counting) noteAllocation(mallocCount);
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) noteAllocation(mallocCount);
+    if (counting) noteAllocation(mallocCount);
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) noteAllocation(mallocCount);
+    if (counting) noteAllocation(mallocCount);
     return __libc_realloc(p, size);
 }
 void free(void* p) { __libc_free(p); }
@@ -86,13 +87,13 @@ void free(void* p) { __libc_free(p); }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) noteAllocation(newCount);
+    if (counting) noteAllocation(newCount);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting.load(std::memory_order_relaxed)) noteAllocation(newCount);
+    if (counting) noteAllocation(newCount);
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
