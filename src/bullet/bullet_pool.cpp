@@ -7,15 +7,7 @@
 
 namespace arcwing {
 
-void EnemyBullet::update() {
-    x += vx;
-    y += vy;
-    if (x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight) {
-        active = 0;
-        x = 0;
-        y = 0;
-    }
-}
+void EnemyBullet::update() { flyStraight(*this); }
 
 void BulletPool::fire(int kind, int vx, int vy, int x, int y) {
     slots[cursor] = EnemyBullet{1, kind, vx, vy, x, y};

@@ -30,6 +30,19 @@ constexpr int divideDown(int a, int b) {
     return a >= b ? a / b : 0;
 }
 
+// One frame of straight flight for a shot, missile or bullet: it moves by its velocity and is
+// gone (inactive, back at the origin) once it is outside the field. On the border it lives.
+template <typename Object>
+void flyStraight(Object& object) {
+    object.x += object.vx;
+    object.y += object.vy;
+    if (object.x < 0 || object.x > kFieldWidth || object.y < 0 || object.y > kFieldHeight) {
+        object.active = 0;
+        object.x = 0;
+        object.y = 0;
+    }
+}
+
 // Where pictures go. A headless run may skip the pixel copies while every draw pass still
 // does its bookkeeping (animation steps, flash marks), so the game evolves the same way.
 struct Canvas {

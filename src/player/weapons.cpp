@@ -4,14 +4,6 @@
 #include "gfx/draw.h"
 
 namespace arcwing {
-namespace {
-
-bool outsideField(int x, int y) {
-    return x < 0 || x > kFieldWidth || y < 0 || y > kFieldHeight;
-}
-
-}  // namespace
-
 void PlayerShot::launch(int isActive, int velX, int velY, int posX, int posY) {
     active = static_cast<std::uint8_t>(isActive);
     vx = velX;
@@ -21,13 +13,7 @@ void PlayerShot::launch(int isActive, int velX, int velY, int posX, int posY) {
 }
 
 void PlayerShot::update() {
-    x += vx;
-    y += vy;
-    if (outsideField(x, y)) {
-        active = 0;
-        x = 0;
-        y = 0;
-    }
+    flyStraight(*this);
 }
 
 void Missile::launch(int isActive, int pictureCell, int velX, int velY, int posX, int posY) {
@@ -40,13 +26,7 @@ void Missile::launch(int isActive, int pictureCell, int velX, int velY, int posX
 }
 
 void Missile::update() {
-    x += vx;
-    y += vy;
-    if (outsideField(x, y)) {
-        active = 0;
-        x = 0;
-        y = 0;
-    }
+    flyStraight(*this);
 }
 
 void Blast::start(int posX, int posY) {

@@ -20,6 +20,20 @@ namespace arcwing {
 
 enum class GameMode : std::int32_t { Title = 0, Play = 1, GameOver = 2, StageLoad = 3 };
 
+constexpr const char* modeName(GameMode mode) {
+    switch (mode) {
+        case GameMode::Title:
+            return "Title";
+        case GameMode::Play:
+            return "Play";
+        case GameMode::GameOver:
+            return "GameOver";
+        case GameMode::StageLoad:
+            return "StageLoad";
+    }
+    return "Unknown";
+}
+
 inline constexpr int kMaxCredits = 9;
 inline constexpr int kMaxVolume = 110;
 inline constexpr int kStartVolume = 60;

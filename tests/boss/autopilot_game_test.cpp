@@ -13,20 +13,6 @@
 namespace arcwing {
 namespace {
 
-const char* modeName(GameMode mode) {
-    switch (mode) {
-        case GameMode::Title:
-            return "Title";
-        case GameMode::Play:
-            return "Play";
-        case GameMode::GameOver:
-            return "GameOver";
-        case GameMode::StageLoad:
-            return "StageLoad";
-    }
-    return "?";
-}
-
 struct GameRecord {
     std::vector<GameMode> modes;  // each change of mode, starting with the title
     std::string modeTrail() const {

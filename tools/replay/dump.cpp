@@ -10,20 +10,6 @@
 namespace arcwing {
 namespace {
 
-const char* modeName(GameMode mode) {
-    switch (mode) {
-        case GameMode::Title:
-            return "Title";
-        case GameMode::Play:
-            return "Play";
-        case GameMode::GameOver:
-            return "GameOver";
-        case GameMode::StageLoad:
-            return "StageLoad";
-    }
-    return "Unknown";
-}
-
 // A small writer that keeps track of commas.
 class Json {
   public:
