@@ -81,4 +81,3 @@ BENCHMARK(BM_PlayFrameDrawn);
 
 }  // namespace
 }  // namespace arcwing
-

@@ -15,7 +15,7 @@ namespace {
 
 // A game in play mode on an empty stage: stage-1 scenery and HUD, no schedule, no boss.
 class HeadlessGame {
-public:
+  public:
     explicit HeadlessGame(bool copyPixels) {
         if (chdir(ARCWING_ASSET_DIR) != 0) {
             return;
@@ -41,7 +41,7 @@ public:
     bool ready() const { return ready_ && game->mode == GameMode::Play; }
     std::unique_ptr<GameState> game = std::make_unique<GameState>();
 
-private:
+  private:
     static constexpr int kEmptyStage = 3;  // a stage number with no schedule and no boss
     bool ready_ = false;
 };
@@ -59,8 +59,12 @@ void runPlayFrames(benchmark::State& state, bool copyPixels) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_PlayFrameEmptyStage(benchmark::State& state) { runPlayFrames(state, true); }
-void BM_PlayFrameEmptyStageLogicOnly(benchmark::State& state) { runPlayFrames(state, false); }
+void BM_PlayFrameEmptyStage(benchmark::State& state) {
+    runPlayFrames(state, true);
+}
+void BM_PlayFrameEmptyStageLogicOnly(benchmark::State& state) {
+    runPlayFrames(state, false);
+}
 
 BENCHMARK(BM_PlayFrameEmptyStage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFrameEmptyStageLogicOnly)->Unit(benchmark::kMicrosecond);

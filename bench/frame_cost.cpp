@@ -63,8 +63,9 @@ int activeBullets(const GameState& game) {
 int main(int argc, char** argv) {
     using namespace arcwing;
     if (argc < 2) {
-        std::fprintf(stderr, "usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 "
-                             "[--present] [--frames N]\n");
+        std::fprintf(stderr,
+                     "usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 "
+                     "[--present] [--frames N]\n");
         return 2;
     }
     const std::string scenario = argv[1];
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
             for (int i = 0; i < kBossPartSlots; ++i) partHitPoints[i] = game->parts[i].hitPoints;
         }
         for (int i = 0; i < kBossPartSlots; ++i) {
-            if (game->parts[i].hitPoints > 0) game->parts[i].hitPoints = partHitPoints[i];
+            if (game->parts[i].hitPoints > 0)
+                game->parts[i].hitPoints = partHitPoints[i];
         }
     }
     if (game->boss.movePhase != 2) {
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
         game->boss.life = maxLife;
         if (stage == 1) {
             for (int i = 0; i < kBossPartSlots; ++i) {
-                if (game->parts[i].hitPoints > 0) game->parts[i].hitPoints = partHitPoints[i];
+                if (game->parts[i].hitPoints > 0)
+                    game->parts[i].hitPoints = partHitPoints[i];
             }
         } else {
             fillBulletRing(*game);
@@ -148,10 +151,11 @@ int main(int argc, char** argv) {
         total += took.count();
     }
     CALLGRIND_STOP_INSTRUMENTATION;
-    std::printf("%s%s: %d frames, pattern %d, %d parts, %d bullets before the last frame; "
-                "mean %.1f us, worst %.1f us\n",
-                scenario.c_str(), present ? " (presented)" : "", frames, pattern, parts, bullets,
-                total / frames, worst);
+    std::printf(
+        "%s%s: %d frames, pattern %d, %d parts, %d bullets before the last frame; "
+        "mean %.1f us, worst %.1f us\n",
+        scenario.c_str(), present ? " (presented)" : "", frames, pattern, parts, bullets,
+        total / frames, worst);
     releaseMedia(game->media);
     Mix_CloseAudio();
     SDL_Quit();

@@ -88,9 +88,15 @@ void wholeGame(benchmark::State& state, bool copyPixels, bool present) {
     state.counters["times_real_time"] = static_cast<double>(frames) / seconds / 60.0;
 }
 
-void BM_WholeGameDrawn(benchmark::State& state) { wholeGame(state, true, false); }
-void BM_WholeGameLogicOnly(benchmark::State& state) { wholeGame(state, false, false); }
-void BM_WholeGamePresented(benchmark::State& state) { wholeGame(state, true, true); }
+void BM_WholeGameDrawn(benchmark::State& state) {
+    wholeGame(state, true, false);
+}
+void BM_WholeGameLogicOnly(benchmark::State& state) {
+    wholeGame(state, false, false);
+}
+void BM_WholeGamePresented(benchmark::State& state) {
+    wholeGame(state, true, true);
+}
 BENCHMARK(BM_WholeGameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGameLogicOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeGamePresented)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -112,8 +118,10 @@ void BM_StartUp(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_StartUp)->Name("BM_StartUpToFirstTitleFrame")->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_StartUp)
+    ->Name("BM_StartUpToFirstTitleFrame")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One stage-load frame: the loading picture, the stage's scenery slices and pictures read
 // from disk and readied for the screen.

@@ -54,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (std::getenv("ARCWING_FUZZ_VERBOSE") != nullptr) {
         // Where an input leads, for checking what a seed reaches.
-        std::fprintf(stderr, "%ld frames: mode %d, stage %d, tick %d, paused %d, lives %d, "
-                     "score %d, continue %d, boss %d\n", frame, static_cast<int>(game->mode),
-                     game->stage, game->stageTick, game->paused, game->ship.lives,
-                     game->ship.score, game->continueActive, game->bossActive);
+        std::fprintf(stderr,
+                     "%ld frames: mode %d, stage %d, tick %d, paused %d, lives %d, "
+                     "score %d, continue %d, boss %d\n",
+                     frame, static_cast<int>(game->mode), game->stage, game->stageTick,
+                     game->paused, game->ship.lives, game->ship.score, game->continueActive,
+                     game->bossActive);
     }
     arcwing::releaseMedia(game->media);
     return 0;

@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <memory>
-#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,66 +24,68 @@ namespace {
 const std::string kDir = ARCWING_ASSET_DIR;
 
 struct Rgb {
-  int r, g, b;
-  bool key() const { return r == 254 && g == 102 && b == 254; }
+    int r, g, b;
+    bool key() const { return r == 254 && g == 102 && b == 254; }
 };
 
 // Owns a loaded surface and reads its pixels whatever its depth.
 class Picture {
- public:
-  explicit Picture(const std::string& rel) {
-    std::string path = kDir + "/" + rel;
-    bool png = rel.size() > 4 && rel.substr(rel.size() - 4) == ".png";
-    s_ = png ? IMG_Load(path.c_str()) : SDL_LoadBMP_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-  }
-  ~Picture() {
-    if (s_) SDL_FreeSurface(s_);
-  }
-  Picture(const Picture&) = delete;
-  Picture& operator=(const Picture&) = delete;
-  bool ok() const { return s_ != nullptr; }
-  int w() const { return s_->w; }
-  int h() const { return s_->h; }
-  Rgb at(int x, int y) const {
-    const auto* row = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch;
-    const int bpp = s_->format->BytesPerPixel;
-    Uint32 v = 0;
-    for (int i = 0; i < bpp; ++i) v |= static_cast<Uint32>(row[x * bpp + i]) << (8 * i);
-    Uint8 r, g, b;
-    SDL_GetRGB(v, s_->format, &r, &g, &b);
-    return {r, g, b};
-  }
-  int keyCount(int x0, int y0, int cw, int ch) const {
-    int n = 0;
-    for (int y = y0; y < y0 + ch; ++y)
-      for (int x = x0; x < x0 + cw; ++x) n += at(x, y).key() ? 1 : 0;
-    return n;
-  }
-  double meanLuma(int x0, int y0, int cw, int ch) const {
-    double sum = 0;
-    for (int y = y0; y < y0 + ch; ++y)
-      for (int x = x0; x < x0 + cw; ++x) {
-        Rgb c = at(x, y);
-        sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-      }
-    return sum / (cw * ch);
-  }
+  public:
+    explicit Picture(const std::string& rel) {
+        std::string path = kDir + "/" + rel;
+        bool png = rel.size() > 4 && rel.substr(rel.size() - 4) == ".png";
+        s_ = png ? IMG_Load(path.c_str()) : SDL_LoadBMP_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    }
+    ~Picture() {
+        if (s_)
+            SDL_FreeSurface(s_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    bool ok() const { return s_ != nullptr; }
+    int w() const { return s_->w; }
+    int h() const { return s_->h; }
+    Rgb at(int x, int y) const {
+        const auto* row = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch;
+        const int bpp = s_->format->BytesPerPixel;
+        Uint32 v = 0;
+        for (int i = 0; i < bpp; ++i) v |= static_cast<Uint32>(row[x * bpp + i]) << (8 * i);
+        Uint8 r, g, b;
+        SDL_GetRGB(v, s_->format, &r, &g, &b);
+        return {r, g, b};
+    }
+    int keyCount(int x0, int y0, int cw, int ch) const {
+        int n = 0;
+        for (int y = y0; y < y0 + ch; ++y)
+            for (int x = x0; x < x0 + cw; ++x) n += at(x, y).key() ? 1 : 0;
+        return n;
+    }
+    double meanLuma(int x0, int y0, int cw, int ch) const {
+        double sum = 0;
+        for (int y = y0; y < y0 + ch; ++y)
+            for (int x = x0; x < x0 + cw; ++x) {
+                Rgb c = at(x, y);
+                sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+            }
+        return sum / (cw * ch);
+    }
 
- private:
-  SDL_Surface* s_ = nullptr;
+  private:
+    SDL_Surface* s_ = nullptr;
 };
 
 class AssetEnv : public ::testing::Environment {
- public:
-  void SetUp() override {
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-    audio_ = Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 128) == 0;
-  }
-  void TearDown() override {
-    if (audio_) Mix_CloseAudio();
-    SDL_Quit();
-  }
-  static bool audio_;
+  public:
+    void SetUp() override {
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+        audio_ = Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 128) == 0;
+    }
+    void TearDown() override {
+        if (audio_)
+            Mix_CloseAudio();
+        SDL_Quit();
+    }
+    static bool audio_;
 };
 bool AssetEnv::audio_ = false;
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AssetEnv);
@@ -94,11 +96,11 @@ const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AssetEnv);
 enum class Layout { Whole, Strip, Grid4 };
 
 struct PictureCase {
-  const char* path;
-  int w, h;
-  Layout layout;
-  int cellW, cellH, cells;  // for strips and grids
-  bool keyed;               // drawn with the transparent colour
+    const char* path;
+    int w, h;
+    Layout layout;
+    int cellW, cellH, cells;  // for strips and grids
+    bool keyed;               // drawn with the transparent colour
 };
 
 const PictureCase kPictures[] = {
@@ -153,42 +155,45 @@ const PictureCase kPictures[] = {
     {"title.png", 320, 240, Layout::Whole, 0, 0, 0, false},
 };
 
-void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 std::string caseName(const std::string& path) {
-  std::string n;
-  for (char c : path) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return n;
+    std::string n;
+    for (char c : path) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
 }
 
 class AssetLayout : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(AssetLayout, LoadsWithTheGamesCallsAtItsSizeAndLayout) {
-  const PictureCase& c = GetParam();
-  Picture pic(c.path);
-  ASSERT_TRUE(pic.ok()) << c.path << ": " << SDL_GetError();
-  EXPECT_EQ(pic.w(), c.w) << c.path;
-  EXPECT_EQ(pic.h(), c.h) << c.path;
-  if (pic.w() != c.w || pic.h() != c.h) return;
-  int keys = pic.keyCount(0, 0, c.w, c.h);
-  if (c.keyed) {
-    EXPECT_GT(keys, 0) << c.path << " has no transparent pixel";
-  } else {
-    EXPECT_EQ(keys, 0) << c.path << " is drawn opaque but holds the transparent colour";
-  }
-  if (c.layout == Layout::Strip) {
-    EXPECT_EQ(c.h, c.cellH * c.cells) << c.path;
-    for (int n = 0; n < c.cells; ++n)
-      EXPECT_LT(pic.keyCount(0, n * c.cellH, c.cellW, c.cellH), c.cellW * c.cellH)
-          << c.path << " cell " << n << " is empty";
-  }
-  if (c.layout == Layout::Grid4) {
-    for (int n = 0; n < c.cells; ++n) {
-      int x = (n / 4) * c.cellW, y = (n % 4) * c.cellH;
-      EXPECT_LT(pic.keyCount(x, y, c.cellW, c.cellH), c.cellW * c.cellH)
-          << c.path << " cell " << n << " is empty";
+    const PictureCase& c = GetParam();
+    Picture pic(c.path);
+    ASSERT_TRUE(pic.ok()) << c.path << ": " << SDL_GetError();
+    EXPECT_EQ(pic.w(), c.w) << c.path;
+    EXPECT_EQ(pic.h(), c.h) << c.path;
+    if (pic.w() != c.w || pic.h() != c.h)
+        return;
+    int keys = pic.keyCount(0, 0, c.w, c.h);
+    if (c.keyed) {
+        EXPECT_GT(keys, 0) << c.path << " has no transparent pixel";
+    } else {
+        EXPECT_EQ(keys, 0) << c.path << " is drawn opaque but holds the transparent colour";
     }
-  }
+    if (c.layout == Layout::Strip) {
+        EXPECT_EQ(c.h, c.cellH * c.cells) << c.path;
+        for (int n = 0; n < c.cells; ++n)
+            EXPECT_LT(pic.keyCount(0, n * c.cellH, c.cellW, c.cellH), c.cellW * c.cellH)
+                << c.path << " cell " << n << " is empty";
+    }
+    if (c.layout == Layout::Grid4) {
+        for (int n = 0; n < c.cells; ++n) {
+            int x = (n / 4) * c.cellW, y = (n % 4) * c.cellH;
+            EXPECT_LT(pic.keyCount(x, y, c.cellW, c.cellH), c.cellW * c.cellH)
+                << c.path << " cell " << n << " is empty";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, AssetLayout, ::testing::ValuesIn(kPictures),
@@ -196,35 +201,37 @@ INSTANTIATE_TEST_SUITE_P(Pictures, AssetLayout, ::testing::ValuesIn(kPictures),
 
 // The flash twin of a picture has its size and outline, and is lit up.
 const char* const kFlashStems[] = {
-    "sprite/enemy/101", "sprite/enemy/102", "sprite/enemy/105", "sprite/enemy/106",
-    "sprite/enemy/107", "sprite/enemy/201", "sprite/enemy/202", "sprite/enemy/205",
-    "sprite/enemy/206", "sprite/enemy/207", "sprite/enemy/208", "sprite/enemy/209",
-    "sprite/enemy/210", "sprite/enemy/211", "sprite/enemy/boss/b1", "sprite/enemy/boss/b2",
-    "sprite/enemy/boss/bp101", "sprite/enemy/boss/bp102", "sprite/enemy/boss/bp201",
-    "sprite/bg/s2_h1", "sprite/bg/s2_h2",
+    "sprite/enemy/101",        "sprite/enemy/102",        "sprite/enemy/105",
+    "sprite/enemy/106",        "sprite/enemy/107",        "sprite/enemy/201",
+    "sprite/enemy/202",        "sprite/enemy/205",        "sprite/enemy/206",
+    "sprite/enemy/207",        "sprite/enemy/208",        "sprite/enemy/209",
+    "sprite/enemy/210",        "sprite/enemy/211",        "sprite/enemy/boss/b1",
+    "sprite/enemy/boss/b2",    "sprite/enemy/boss/bp101", "sprite/enemy/boss/bp102",
+    "sprite/enemy/boss/bp201", "sprite/bg/s2_h1",         "sprite/bg/s2_h2",
 };
 
 class AssetFlash : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AssetFlash, MatchesItsPictureAndIsBrighter) {
-  std::string stem = GetParam();
-  Picture normal(stem + ".bmp"), lit(stem + "-f.bmp");
-  ASSERT_TRUE(normal.ok() && lit.ok()) << stem;
-  ASSERT_EQ(normal.w(), lit.w()) << stem;
-  ASSERT_EQ(normal.h(), lit.h()) << stem;
-  double sumN = 0, sumL = 0;
-  int drawn = 0;
-  for (int y = 0; y < normal.h(); ++y)
-    for (int x = 0; x < normal.w(); ++x) {
-      Rgb a = normal.at(x, y), b = lit.at(x, y);
-      ASSERT_EQ(a.key(), b.key()) << stem << " silhouette differs at " << x << "," << y;
-      if (a.key()) continue;
-      sumN += a.r + a.g + a.b;
-      sumL += b.r + b.g + b.b;
-      ++drawn;
-    }
-  ASSERT_GT(drawn, 0);
-  EXPECT_GT(sumL / drawn, sumN / drawn + 150) << stem << " flash is not lit up";
+    std::string stem = GetParam();
+    Picture normal(stem + ".bmp"), lit(stem + "-f.bmp");
+    ASSERT_TRUE(normal.ok() && lit.ok()) << stem;
+    ASSERT_EQ(normal.w(), lit.w()) << stem;
+    ASSERT_EQ(normal.h(), lit.h()) << stem;
+    double sumN = 0, sumL = 0;
+    int drawn = 0;
+    for (int y = 0; y < normal.h(); ++y)
+        for (int x = 0; x < normal.w(); ++x) {
+            Rgb a = normal.at(x, y), b = lit.at(x, y);
+            ASSERT_EQ(a.key(), b.key()) << stem << " silhouette differs at " << x << "," << y;
+            if (a.key())
+                continue;
+            sumN += a.r + a.g + a.b;
+            sumL += b.r + b.g + b.b;
+            ++drawn;
+        }
+    ASSERT_GT(drawn, 0);
+    EXPECT_GT(sumL / drawn, sumN / drawn + 150) << stem << " flash is not lit up";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, AssetFlash, ::testing::ValuesIn(kFlashStems),
@@ -234,11 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Pictures, AssetFlash, ::testing::ValuesIn(kFlashStems),
 // Hit boxes, muzzles and attachment points sit on drawn pixels.
 
 struct Point {
-  const char* path;
-  int x, y;       // inside a cell, pixels
-  int cellH;      // cell height (0: whole picture)
-  int cells;      // cells to check
-  const char* what;
+    const char* path;
+    int x, y;   // inside a cell, pixels
+    int cellH;  // cell height (0: whole picture)
+    int cells;  // cells to check
+    const char* what;
 };
 
 const Point kDrawnPoints[] = {
@@ -299,99 +306,103 @@ const Point kDrawnPoints[] = {
     {"sprite/ebullet.bmp", 3, 3, 6, 8, "bullet centre"},
 };
 
-void PrintTo(const Point& p, std::ostream* os) { *os << p.path << " " << p.what; }
+void PrintTo(const Point& p, std::ostream* os) {
+    *os << p.path << " " << p.what;
+}
 
 class AssetGeometry : public ::testing::TestWithParam<Point> {};
 
 TEST_P(AssetGeometry, PointIsDrawnInEveryCell) {
-  const Point& p = GetParam();
-  Picture pic(p.path);
-  ASSERT_TRUE(pic.ok()) << p.path;
-  for (int n = 0; n < p.cells; ++n) {
-    int y = p.y + n * p.cellH;
-    ASSERT_LT(y, pic.h()) << p.path;
-    EXPECT_FALSE(pic.at(p.x, y).key()) << p.path << " " << p.what << " is transparent in cell " << n;
-  }
+    const Point& p = GetParam();
+    Picture pic(p.path);
+    ASSERT_TRUE(pic.ok()) << p.path;
+    for (int n = 0; n < p.cells; ++n) {
+        int y = p.y + n * p.cellH;
+        ASSERT_LT(y, pic.h()) << p.path;
+        EXPECT_FALSE(pic.at(p.x, y).key())
+            << p.path << " " << p.what << " is transparent in cell " << n;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, AssetGeometry, ::testing::ValuesIn(kDrawnPoints),
                          [](const auto& tp) {
-                           return caseName(std::string(tp.param.path) + "_" + tp.param.what);
+                             return caseName(std::string(tp.param.path) + "_" + tp.param.what);
                          });
 
 // ---------------------------------------------------------------------------
 // Screens and HUD pieces fit where the game draws them.
 
 TEST(AssetScreens, CaptionsFitTheirPlacesOnScreen) {
-  struct Place {
-    const char* path;
-    int x, y;
-  };
-  const Place places[] = {
-      {"font/credits.bmp", 12, 65},  {"font/control.bmp", 300, 12}, {"font/loading.bmp", 12, 130},
-      {"font/gameover.bmp", 151, 54}, {"font/continue.bmp", 170, 50}, {"font/hit.bmp", 260, 83},
-      {"sprite/hitgauge.bmp", 252, 12}, {"sprite/bosslife.bmp", 285, 33}, {"sprite/rest.bmp", 304, 26},
-      {"sprite/bombleft.bmp", 7, 24},
-  };
-  for (const Place& pl : places) {
-    Picture pic(pl.path);
-    ASSERT_TRUE(pic.ok()) << pl.path;
-    EXPECT_LE(pl.x + pic.w(), 320) << pl.path;
-    EXPECT_LE(pl.y + pic.h(), 240) << pl.path;
-  }
-  // The credits caption ends before the credit digit at y 165.
-  Picture credits("font/credits.bmp");
-  EXPECT_LE(65 + credits.h(), 165);
-  // The hit caption stays in the column of the large digits and clear of the score.
-  Picture hit("font/hit.bmp");
-  EXPECT_LE(260 + hit.w(), 305);
+    struct Place {
+        const char* path;
+        int x, y;
+    };
+    const Place places[] = {
+        {"font/credits.bmp", 12, 65},     {"font/control.bmp", 300, 12},
+        {"font/loading.bmp", 12, 130},    {"font/gameover.bmp", 151, 54},
+        {"font/continue.bmp", 170, 50},   {"font/hit.bmp", 260, 83},
+        {"sprite/hitgauge.bmp", 252, 12}, {"sprite/bosslife.bmp", 285, 33},
+        {"sprite/rest.bmp", 304, 26},     {"sprite/bombleft.bmp", 7, 24},
+    };
+    for (const Place& pl : places) {
+        Picture pic(pl.path);
+        ASSERT_TRUE(pic.ok()) << pl.path;
+        EXPECT_LE(pl.x + pic.w(), 320) << pl.path;
+        EXPECT_LE(pl.y + pic.h(), 240) << pl.path;
+    }
+    // The credits caption ends before the credit digit at y 165.
+    Picture credits("font/credits.bmp");
+    EXPECT_LE(65 + credits.h(), 165);
+    // The hit caption stays in the column of the large digits and clear of the score.
+    Picture hit("font/hit.bmp");
+    EXPECT_LE(260 + hit.w(), 305);
 }
 
 TEST(AssetScreens, ControlHelpHasTextInEachBand) {
-  Picture help("font/control.bmp");
-  ASSERT_TRUE(help.ok());
-  const int bands[3][2] = {{0, 49}, {49, 46}, {95, 48}};
-  for (const auto& b : bands)
-    EXPECT_LT(help.keyCount(0, b[0], help.w(), b[1]), help.w() * b[1] * 9 / 10)
-        << "band at row " << b[0] << " is nearly empty";
+    Picture help("font/control.bmp");
+    ASSERT_TRUE(help.ok());
+    const int bands[3][2] = {{0, 49}, {49, 46}, {95, 48}};
+    for (const auto& b : bands)
+        EXPECT_LT(help.keyCount(0, b[0], help.w(), b[1]), help.w() * b[1] * 9 / 10)
+            << "band at row " << b[0] << " is nearly empty";
 }
 
 TEST(AssetScreens, GaugeFramesLeaveRoomForTheirBars) {
-  // Hit gauge: the bar fills 40 x 7 pixels at (4, 6) inside the frame.
-  Picture gauge("sprite/hitgauge.bmp");
-  ASSERT_TRUE(gauge.ok());
-  EXPECT_GE(gauge.w(), 44);
-  EXPECT_GE(gauge.h(), 13);
-  // Boss life: the bar fills columns 5..10; its top starts at row 2 of the top cap.
-  // The body piece must be open there, or its first copy would hide the top cap.
-  Picture life("sprite/bosslife.bmp");
-  ASSERT_TRUE(life.ok());
-  EXPECT_EQ(life.keyCount(5, 4, 6, 4), 24) << "body piece covers the bar's column";
-  EXPECT_EQ(life.keyCount(5, 2, 6, 2), 12) << "top cap covers the bar's top";
-  EXPECT_LT(life.keyCount(5, 0, 6, 2), 12) << "top cap has no top edge";
-  EXPECT_LT(life.keyCount(5, 9, 6, 3), 18) << "bottom cap has no bottom edge";
+    // Hit gauge: the bar fills 40 x 7 pixels at (4, 6) inside the frame.
+    Picture gauge("sprite/hitgauge.bmp");
+    ASSERT_TRUE(gauge.ok());
+    EXPECT_GE(gauge.w(), 44);
+    EXPECT_GE(gauge.h(), 13);
+    // Boss life: the bar fills columns 5..10; its top starts at row 2 of the top cap.
+    // The body piece must be open there, or its first copy would hide the top cap.
+    Picture life("sprite/bosslife.bmp");
+    ASSERT_TRUE(life.ok());
+    EXPECT_EQ(life.keyCount(5, 4, 6, 4), 24) << "body piece covers the bar's column";
+    EXPECT_EQ(life.keyCount(5, 2, 6, 2), 12) << "top cap covers the bar's top";
+    EXPECT_LT(life.keyCount(5, 0, 6, 2), 12) << "top cap has no top edge";
+    EXPECT_LT(life.keyCount(5, 9, 6, 3), 18) << "bottom cap has no bottom edge";
 }
 
 TEST(AssetScreens, TitleKeepsCreditAndHelpAreasDark) {
-  Picture title("title.png");
-  ASSERT_TRUE(title.ok());
-  EXPECT_LT(title.meanLuma(12, 65, 16, 110), 50.0) << "behind the credits";
-  EXPECT_LT(title.meanLuma(300, 12, 20, 143), 50.0) << "behind the control help";
+    Picture title("title.png");
+    ASSERT_TRUE(title.ok());
+    EXPECT_LT(title.meanLuma(12, 65, 16, 110), 50.0) << "behind the credits";
+    EXPECT_LT(title.meanLuma(300, 12, 20, 143), 50.0) << "behind the control help";
 }
 
 TEST(AssetScreens, EnemyBulletKindsDiffer) {
-  Picture b("sprite/ebullet.bmp");
-  ASSERT_TRUE(b.ok());
-  for (int i = 0; i < 8; ++i)
-    for (int j = i + 1; j < 8; ++j) {
-      int diff = 0;
-      for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 6; ++x) {
-          Rgb p = b.at(x, i * 6 + y), q = b.at(x, j * 6 + y);
-          diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    Picture b("sprite/ebullet.bmp");
+    ASSERT_TRUE(b.ok());
+    for (int i = 0; i < 8; ++i)
+        for (int j = i + 1; j < 8; ++j) {
+            int diff = 0;
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 6; ++x) {
+                    Rgb p = b.at(x, i * 6 + y), q = b.at(x, j * 6 + y);
+                    diff += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+                }
+            EXPECT_GT(diff, 600) << "bullet kinds " << i << " and " << j << " look alike";
         }
-      EXPECT_GT(diff, 600) << "bullet kinds " << i << " and " << j << " look alike";
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -399,54 +410,59 @@ TEST(AssetScreens, EnemyBulletKindsDiffer) {
 // joins itself with no more of a jump than between two neighbouring columns.
 
 struct StageCase {
-  int stage, slices;
+    int stage, slices;
 };
 
-void PrintTo(const StageCase& c, std::ostream* os) { *os << "stage " << c.stage; }
+void PrintTo(const StageCase& c, std::ostream* os) {
+    *os << "stage " << c.stage;
+}
 
 class AssetScenery : public ::testing::TestWithParam<StageCase> {};
 
 double columnDiff(const Picture& a, int ax, const Picture& b, int bx) {
-  double sum = 0;
-  for (int y = 0; y < 240; ++y) {
-    Rgb p = a.at(ax, y), q = b.at(bx, y);
-    sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-  }
-  return sum / 240;
+    double sum = 0;
+    for (int y = 0; y < 240; ++y) {
+        Rgb p = a.at(ax, y), q = b.at(bx, y);
+        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+    return sum / 240;
 }
 
 TEST_P(AssetScenery, SlicesAreOpaqueAndJoin) {
-  const StageCase& sc = GetParam();
-  std::vector<std::unique_ptr<Picture>> slices;
-  for (int i = 0; i < sc.slices; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "bg/s%d/st_%d_%02d.png", sc.stage, sc.stage, i);
-    slices.push_back(std::make_unique<Picture>(name));
-    ASSERT_TRUE(slices.back()->ok()) << name;
-    EXPECT_EQ(slices.back()->w(), 205) << name;
-    EXPECT_EQ(slices.back()->h(), 240) << name;
-    EXPECT_EQ(slices.back()->keyCount(0, 0, 205, 240), 0) << name;
-  }
-  // Slices are cut from one panorama, so the join between the last two
-  // slices is a true neighbour pair; the last slice followed by a copy of
-  // itself must join no worse than that, and its right edge must match the
-  // right edge before it (the scenery has settled into its repeat).
-  const Picture& last = *slices.back();
-  const Picture& before = *slices[slices.size() - 2];
-  double realJoin = columnDiff(before, 204, last, 0);
-  EXPECT_LE(columnDiff(last, 204, last, 0), realJoin * 1.5 + 12.0) << "last slice does not join itself";
-  EXPECT_LE(columnDiff(before, 204, last, 204), 24.0) << "scenery has not settled into its repeat";
+    const StageCase& sc = GetParam();
+    std::vector<std::unique_ptr<Picture>> slices;
+    for (int i = 0; i < sc.slices; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "bg/s%d/st_%d_%02d.png", sc.stage, sc.stage, i);
+        slices.push_back(std::make_unique<Picture>(name));
+        ASSERT_TRUE(slices.back()->ok()) << name;
+        EXPECT_EQ(slices.back()->w(), 205) << name;
+        EXPECT_EQ(slices.back()->h(), 240) << name;
+        EXPECT_EQ(slices.back()->keyCount(0, 0, 205, 240), 0) << name;
+    }
+    // Slices are cut from one panorama, so the join between the last two
+    // slices is a true neighbour pair; the last slice followed by a copy of
+    // itself must join no worse than that, and its right edge must match the
+    // right edge before it (the scenery has settled into its repeat).
+    const Picture& last = *slices.back();
+    const Picture& before = *slices[slices.size() - 2];
+    double realJoin = columnDiff(before, 204, last, 0);
+    EXPECT_LE(columnDiff(last, 204, last, 0), realJoin * 1.5 + 12.0)
+        << "last slice does not join itself";
+    EXPECT_LE(columnDiff(before, 204, last, 204), 24.0)
+        << "scenery has not settled into its repeat";
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, AssetScenery, ::testing::Values(StageCase{1, 15}, StageCase{2, 17}),
+INSTANTIATE_TEST_SUITE_P(Stages, AssetScenery,
+                         ::testing::Values(StageCase{1, 15}, StageCase{2, 17}),
                          [](const auto& tp) { return "Stage" + std::to_string(tp.param.stage); });
 
 TEST(AssetScenery, StagesLookDifferent) {
-  Picture a("bg/s1/st_1_07.png"), b("bg/s2/st_2_07.png");
-  ASSERT_TRUE(a.ok() && b.ok());
-  double diff = 0;
-  for (int x = 0; x < 205; x += 5) diff += columnDiff(a, x, b, x);
-  EXPECT_GT(diff / 41, 60.0);
+    Picture a("bg/s1/st_1_07.png"), b("bg/s2/st_2_07.png");
+    ASSERT_TRUE(a.ok() && b.ok());
+    double diff = 0;
+    for (int x = 0; x < 205; x += 5) diff += columnDiff(a, x, b, x);
+    EXPECT_GT(diff / 41, 60.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -454,52 +470,55 @@ TEST(AssetScenery, StagesLookDifferent) {
 // normalised without clipping, silent at both ends.
 
 struct SoundCase {
-  const char* name;
-  double maxSeconds;
+    const char* name;
+    double maxSeconds;
 };
 
 const SoundCase kSounds[] = {
-    {"coin", 0.6},  {"countdown", 0.4}, {"blast", 1.0},  {"boom1", 1.0},  {"boom2", 1.0},
-    {"missile", 0.8}, {"spark1", 0.2},  {"spark2", 0.2}, {"shot1", 0.25}, {"shot2", 0.25},
+    {"coin", 0.6},    {"countdown", 0.4}, {"blast", 1.0},  {"boom1", 1.0},  {"boom2", 1.0},
+    {"missile", 0.8}, {"spark1", 0.2},    {"spark2", 0.2}, {"shot1", 0.25}, {"shot2", 0.25},
 };
 
-void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AssetSound : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(AssetSound, LoadsAndIsClean) {
-  const SoundCase& c = GetParam();
-  std::string path = kDir + "/sounds/" + c.name + "-au.wav";
-  if (AssetEnv::audio_) {
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-    ASSERT_NE(chunk, nullptr) << path << ": " << Mix_GetError();
-    EXPECT_GT(chunk->alen, 0u);
-    Mix_FreeChunk(chunk);
-  }
-  std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  ASSERT_GT(b.size(), 44u) << path;
-  auto u16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
-  auto u32 = [&](std::size_t i) { return static_cast<unsigned>(u16(i) | (u16(i + 2) << 16)); };
-  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-  EXPECT_EQ(u16(20), 1) << "PCM";
-  EXPECT_EQ(u16(22), 1) << "mono";
-  EXPECT_EQ(u32(24), 22050u);
-  EXPECT_EQ(u16(34), 16);
-  ASSERT_EQ(u32(40), b.size() - 44);
-  std::size_t n = (b.size() - 44) / 2;
-  std::vector<int> s(n);
-  int peak = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    s[i] = static_cast<short>(u16(44 + 2 * i));
-    peak = std::max(peak, std::abs(s[i]));
-  }
-  EXPECT_LE(static_cast<double>(n) / 22050.0, c.maxSeconds) << c.name << " is too long";
-  EXPECT_GE(static_cast<double>(n) / 22050.0, 0.03) << c.name << " is too short to hear";
-  EXPECT_GT(peak, 16000) << c.name << " is not normalised";
-  EXPECT_LT(peak, 32000) << c.name << " clips";
-  EXPECT_LT(std::abs(s.front()), 300) << c.name << " clicks at the start";
-  EXPECT_LT(std::abs(s.back()), 300) << c.name << " clicks at the end";
+    const SoundCase& c = GetParam();
+    std::string path = kDir + "/sounds/" + c.name + "-au.wav";
+    if (AssetEnv::audio_) {
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+        ASSERT_NE(chunk, nullptr) << path << ": " << Mix_GetError();
+        EXPECT_GT(chunk->alen, 0u);
+        Mix_FreeChunk(chunk);
+    }
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)),
+                                 std::istreambuf_iterator<char>());
+    ASSERT_GT(b.size(), 44u) << path;
+    auto u16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
+    auto u32 = [&](std::size_t i) { return static_cast<unsigned>(u16(i) | (u16(i + 2) << 16)); };
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(u16(20), 1) << "PCM";
+    EXPECT_EQ(u16(22), 1) << "mono";
+    EXPECT_EQ(u32(24), 22050u);
+    EXPECT_EQ(u16(34), 16);
+    ASSERT_EQ(u32(40), b.size() - 44);
+    std::size_t n = (b.size() - 44) / 2;
+    std::vector<int> s(n);
+    int peak = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<short>(u16(44 + 2 * i));
+        peak = std::max(peak, std::abs(s[i]));
+    }
+    EXPECT_LE(static_cast<double>(n) / 22050.0, c.maxSeconds) << c.name << " is too long";
+    EXPECT_GE(static_cast<double>(n) / 22050.0, 0.03) << c.name << " is too short to hear";
+    EXPECT_GT(peak, 16000) << c.name << " is not normalised";
+    EXPECT_LT(peak, 32000) << c.name << " clips";
+    EXPECT_LT(std::abs(s.front()), 300) << c.name << " clicks at the start";
+    EXPECT_LT(std::abs(s.back()), 300) << c.name << " clicks at the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, AssetSound, ::testing::ValuesIn(kSounds),

@@ -74,8 +74,7 @@ TEST(AutopilotGame, PlaysFromTheTitleThroughBothBossesBackToTheTitle) {
         GTEST_SKIP() << "the ship cannot fire yet in this build";
     }
     EXPECT_TRUE(record.finished) << "still playing after " << record.frames << " frames";
-    EXPECT_EQ(record.modeTrail(),
-              "Title > StageLoad > Play > StageLoad > Play > GameOver > Title");
+    EXPECT_EQ(record.modeTrail(), "Title > StageLoad > Play > StageLoad > Play > GameOver > Title");
     EXPECT_EQ(record.bossesDestroyedOnStage, (std::vector<int>{1, 2}));
     RecordProperty("frames", static_cast<int>(record.frames));
     RecordProperty("continues", record.continues);

@@ -43,20 +43,20 @@ TEST_P(BossArrival, ArrivesOnItsStagesTick) {
     EXPECT_EQ(game->boss.scoreValue, 800);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ticks, BossArrival,
-    ::testing::Values(ArrivalCase{"Stage1OneFrameEarly", 1, 1299, 0, 0, 0},
-                      ArrivalCase{"Stage1OnTime", 1, 1300, 1, 3300, 650},
-                      ArrivalCase{"Stage2AtStage1sTick", 2, 1300, 0, 0, 0},
-                      ArrivalCase{"Stage2OneFrameEarly", 2, 1499, 0, 0, 0},
-                      ArrivalCase{"Stage2OnTime", 2, 1500, 2, 3450, 650}),
-    [](const auto& caseInfo) { return caseInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ticks, BossArrival,
+                         ::testing::Values(ArrivalCase{"Stage1OneFrameEarly", 1, 1299, 0, 0, 0},
+                                           ArrivalCase{"Stage1OnTime", 1, 1300, 1, 3300, 650},
+                                           ArrivalCase{"Stage2AtStage1sTick", 2, 1300, 0, 0, 0},
+                                           ArrivalCase{"Stage2OneFrameEarly", 2, 1499, 0, 0, 0},
+                                           ArrivalCase{"Stage2OnTime", 2, 1500, 2, 3450, 650}),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
 
 TEST(BossSetUp, KindsDifferInLayerBoxAndPattern) {
     struct Case {
         int stage, layer, halfWidth, halfHeight, hitOffsetX, hitOffsetY, movePhase, pattern;
     };
-    for (const Case c : {Case{1, 1, 330, 240, 550, 550, 1, 1}, Case{2, 2, 480, 420, 580, 640, 3, 3}}) {
+    for (const Case c :
+         {Case{1, 1, 330, 240, 550, 550, 1, 1}, Case{2, 2, 480, 420, 580, 640, 3, 3}}) {
         SCOPED_TRACE(c.stage);
         auto game = gameWithArrivingBoss(c.stage);
         const Boss& boss = game->boss;
@@ -109,7 +109,8 @@ TEST(BossSatellites, RideWithTheBodyAndAnimateWhenDrawn) {
     for (int frame = 0; frame < 76 + 40; ++frame) {
         boss.move(game->attachments);
         for (int i = 0; i < kSatellites; ++i) {
-            const Attachment& satellite = game->attachments[boss.satellites[static_cast<std::size_t>(i)]];
+            const Attachment& satellite =
+                game->attachments[boss.satellites[static_cast<std::size_t>(i)]];
             ASSERT_EQ(satellite.x, boss.x + offsets[i].offsetX) << "frame " << frame;
             ASSERT_EQ(satellite.y, boss.y + offsets[i].offsetY) << "frame " << frame;
         }
@@ -283,8 +284,7 @@ TEST_P(EndOfStage, SeventyFiveFramesWithBurstsOnTheFifthToThirteenth) {
                   burst ? 3 : 0);
         const auto sounds = game->media.soundsStarted[static_cast<int>(Sound::Boom1)] -
                             boom1Before +
-                            game->media.soundsStarted[static_cast<int>(Sound::Boom2)] -
-                            boom2Before;
+                            game->media.soundsStarted[static_cast<int>(Sound::Boom2)] - boom2Before;
         EXPECT_EQ(sounds, burst ? 1u : 0u);
     }
     EXPECT_EQ(game->stageEndFrames, 75);

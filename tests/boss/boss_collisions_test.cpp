@@ -270,14 +270,14 @@ TEST_P(BossContact, OnlyTheAirborneBossAndPartsKill) {
     EXPECT_EQ(game->playerDown, c.expectedDown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ship, BossContact,
-    ::testing::Values(ContactCase{"Stage1Body", 1, 2200, 1000, 0, 1},
-                      ContactCase{"Stage1BodyShielded", 1, 2200, 1000, 1, 0},
-                      ContactCase{"Stage1Gun", 1, 2000, 700, 0, 1},
-                      ContactCase{"Stage1Clear", 1, 400, 1200, 0, 0},
-                      ContactCase{"Stage2BodyOnTheGround", 2, 2200, 1200, 0, 0}),
-    [](const auto& caseInfo) { return caseInfo.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ship, BossContact,
+                         ::testing::Values(ContactCase{"Stage1Body", 1, 2200, 1000, 0, 1},
+                                           ContactCase{"Stage1BodyShielded", 1, 2200, 1000, 1, 0},
+                                           ContactCase{"Stage1Gun", 1, 2000, 700, 0, 1},
+                                           ContactCase{"Stage1Clear", 1, 400, 1200, 0, 0},
+                                           ContactCase{"Stage2BodyOnTheGround", 2, 2200, 1200, 0,
+                                                       0}),
+                         [](const auto& caseInfo) { return caseInfo.param.name; });
 
 }  // namespace
 }  // namespace arcwing

@@ -36,27 +36,26 @@ TEST_P(BossPartLayout, SetUpAtTheArrivingBoss) {
 }
 
 // Stage 1 arrives at (3300, 650), stage 2 at (3450, 650).
-INSTANTIATE_TEST_SUITE_P(
-    Stages, BossPartLayout,
-    ::testing::Values(LayoutCase{1, 0, 101, 3490, 650, 0, 1, 1, 175, 200},
-                      LayoutCase{1, 1, 101, 3490, 1410, 1, 1, 1, 175, 200},
-                      LayoutCase{1, 2, 101, 4020, 650, 2, 1, 1, 175, 200},
-                      LayoutCase{1, 3, 101, 4020, 1410, 3, 1, 1, 175, 200},
-                      LayoutCase{1, 4, 102, 3380, 180, 0, 2, 1, 200, 400},
-                      LayoutCase{1, 5, 102, 3380, 1500, 3, 2, 1, 200, 400},
-                      LayoutCase{1, 6, 102, 4050, 170, 1, 2, 1, 200, 400},
-                      LayoutCase{1, 7, 102, 4050, 1510, 4, 2, 1, 200, 400},
-                      LayoutCase{1, 8, 0, 0, 0, 0, 0, 0, 0, 0},
-                      LayoutCase{2, 0, 201, 3050, 670, 0, 3, 2, 200, 300},
-                      LayoutCase{2, 1, 201, 3050, 1560, 0, 3, 2, 200, 300},
-                      LayoutCase{2, 2, 201, 4390, 550, 0, 4, 2, 200, 300},
-                      LayoutCase{2, 3, 201, 4390, 1680, 0, 4, 2, 200, 300},
-                      LayoutCase{2, 4, 0, 0, 0, 0, 0, 0, 0, 0},
-                      LayoutCase{2, 11, 0, 0, 0, 0, 0, 0, 0, 0}),
-    [](const auto& caseInfo) {
-        return "Stage" + std::to_string(caseInfo.param.stage) + "Slot" +
-               std::to_string(caseInfo.param.slot);
-    });
+INSTANTIATE_TEST_SUITE_P(Stages, BossPartLayout,
+                         ::testing::Values(LayoutCase{1, 0, 101, 3490, 650, 0, 1, 1, 175, 200},
+                                           LayoutCase{1, 1, 101, 3490, 1410, 1, 1, 1, 175, 200},
+                                           LayoutCase{1, 2, 101, 4020, 650, 2, 1, 1, 175, 200},
+                                           LayoutCase{1, 3, 101, 4020, 1410, 3, 1, 1, 175, 200},
+                                           LayoutCase{1, 4, 102, 3380, 180, 0, 2, 1, 200, 400},
+                                           LayoutCase{1, 5, 102, 3380, 1500, 3, 2, 1, 200, 400},
+                                           LayoutCase{1, 6, 102, 4050, 170, 1, 2, 1, 200, 400},
+                                           LayoutCase{1, 7, 102, 4050, 1510, 4, 2, 1, 200, 400},
+                                           LayoutCase{1, 8, 0, 0, 0, 0, 0, 0, 0, 0},
+                                           LayoutCase{2, 0, 201, 3050, 670, 0, 3, 2, 200, 300},
+                                           LayoutCase{2, 1, 201, 3050, 1560, 0, 3, 2, 200, 300},
+                                           LayoutCase{2, 2, 201, 4390, 550, 0, 4, 2, 200, 300},
+                                           LayoutCase{2, 3, 201, 4390, 1680, 0, 4, 2, 200, 300},
+                                           LayoutCase{2, 4, 0, 0, 0, 0, 0, 0, 0, 0},
+                                           LayoutCase{2, 11, 0, 0, 0, 0, 0, 0, 0, 0}),
+                         [](const auto& caseInfo) {
+                             return "Stage" + std::to_string(caseInfo.param.stage) + "Slot" +
+                                    std::to_string(caseInfo.param.slot);
+                         });
 
 TEST(BossPart, FollowsTheBossWhileAliveOnly) {
     auto game = gameWithArrivingBoss(1);
@@ -183,9 +182,9 @@ TEST(BossPartAttack, RearTurretSweepRowsWrapAfterSixteen) {
     struct Case {
         int tick, vx1, vy1, vx2, vy2;
     };
-    for (const Case c : {Case{50, -50, -30, -50, 30}, Case{58, -60, 10, -20, 60},
-                         Case{80, -60, 20, -50, -40}, Case{82, -50, -30, -50, 30},
-                         Case{114, -50, -30, -50, 30}}) {
+    for (const Case c :
+         {Case{50, -50, -30, -50, 30}, Case{58, -60, 10, -20, 60}, Case{80, -60, 20, -50, -40},
+          Case{82, -50, -30, -50, 30}, Case{114, -50, -30, -50, 30}}) {
         SCOPED_TRACE(c.tick);
         turret.attackTick = c.tick;
         game->bullets.cursor = 0;

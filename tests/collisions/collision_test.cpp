@@ -14,18 +14,24 @@ namespace {
 
 // A target centred on pixel (50, 50) with half sizes 10: its box spans 40..60 both ways.
 constexpr TargetBox kBox = targetBox(500, 500, 100, 100);
-constexpr PixelBox shipAt(int p, int q) { return {p + 15, q + 11, p + 23, q + 19}; }
+constexpr PixelBox shipAt(int p, int q) {
+    return {p + 15, q + 11, p + 23, q + 19};
+}
 
 struct EdgeCase {
     const char* name;
     std::function<bool()> overlaps;
     bool expected;
 };
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EdgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BoxEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 
-TEST_P(BoxEdgeTest, TouchingIsNotOverlapping) { EXPECT_EQ(GetParam().overlaps(), GetParam().expected); }
+TEST_P(BoxEdgeTest, TouchingIsNotOverlapping) {
+    EXPECT_EQ(GetParam().overlaps(), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, BoxEdgeTest,
@@ -61,18 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
                  [] { return shotOverlaps(targetBox(-15, 500, 10, 100), -13, 40); }, false},
         EdgeCase{"NegativeCentreOverlaps",
                  [] { return shotOverlaps(targetBox(-15, 500, 10, 100), -12, 40); }, true},
-        EdgeCase{"BulletOnLeftEdge", [] { return bulletHitsShip(112, 112, shipAt(100, 100)); }, false},
-        EdgeCase{"BulletInsideLeft", [] { return bulletHitsShip(113, 112, shipAt(100, 100)); }, true},
-        EdgeCase{"BulletOnRightEdge", [] { return bulletHitsShip(120, 112, shipAt(100, 100)); }, false},
-        EdgeCase{"BulletInsideRight", [] { return bulletHitsShip(119, 112, shipAt(100, 100)); }, true},
-        EdgeCase{"BulletOnTopEdge", [] { return bulletHitsShip(115, 108, shipAt(100, 100)); }, false},
-        EdgeCase{"BulletOnBottomEdge", [] { return bulletHitsShip(115, 116, shipAt(100, 100)); }, false},
-        EdgeCase{"BulletInsideBottom", [] { return bulletHitsShip(115, 115, shipAt(100, 100)); }, true}),
+        EdgeCase{"BulletOnLeftEdge", [] { return bulletHitsShip(112, 112, shipAt(100, 100)); },
+                 false},
+        EdgeCase{"BulletInsideLeft", [] { return bulletHitsShip(113, 112, shipAt(100, 100)); },
+                 true},
+        EdgeCase{"BulletOnRightEdge", [] { return bulletHitsShip(120, 112, shipAt(100, 100)); },
+                 false},
+        EdgeCase{"BulletInsideRight", [] { return bulletHitsShip(119, 112, shipAt(100, 100)); },
+                 true},
+        EdgeCase{"BulletOnTopEdge", [] { return bulletHitsShip(115, 108, shipAt(100, 100)); },
+                 false},
+        EdgeCase{"BulletOnBottomEdge", [] { return bulletHitsShip(115, 116, shipAt(100, 100)); },
+                 false},
+        EdgeCase{"BulletInsideBottom", [] { return bulletHitsShip(115, 115, shipAt(100, 100)); },
+                 true}),
     [](const ::testing::TestParamInfo<EdgeCase>& caseInfo) { return caseInfo.param.name; });
 
 // A game in its script phase with the ship unshielded at its start point.
 class ScriptCollisionTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<GameState> game = std::make_unique<GameState>();
 
     void SetUp() override {
@@ -130,7 +143,9 @@ struct GaugeCase {
     int hitCountAfter;
     int scoreAfter;
 };
-void PrintTo(const GaugeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GaugeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GaugeDecayTest : public ScriptCollisionTest,
                        public ::testing::WithParamInterface<GaugeCase> {};
@@ -245,7 +260,9 @@ struct ContactCase {
     bool shielded;
     bool destroysShip;
 };
-void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ContactCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShipContactTest : public ScriptCollisionTest,
                         public ::testing::WithParamInterface<ContactCase> {};

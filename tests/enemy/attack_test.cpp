@@ -58,7 +58,9 @@ struct ScheduleCase {
     int type, attackKind, frames;
     std::vector<std::pair<int, int>> volleys;  // (frame counted from the spawn frame, bullets)
 };
-void PrintTo(const ScheduleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScheduleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AttackScheduleTest : public ::testing::TestWithParam<ScheduleCase> {};
 
@@ -83,24 +85,43 @@ INSTANTIATE_TEST_SUITE_P(
                      105,
                      2,
                      101,
-                     {{37, 2}, {40, 2}, {43, 2}, {46, 2}, {49, 2}, {52, 2}, {55, 5}, {58, 5},
-                      {61, 5}, {100, 2}}},
+                     {{37, 2},
+                      {40, 2},
+                      {43, 2},
+                      {46, 2},
+                      {49, 2},
+                      {52, 2},
+                      {55, 5},
+                      {58, 5},
+                      {61, 5},
+                      {100, 2}}},
         ScheduleCase{"Kind3SpreadTurret", 206, 3, 67, {{29, 9}, {66, 9}}},
-        ScheduleCase{"Kind4TwinCannon",
-                     207,
-                     4,
-                     85,
-                     {{35, 2}, {38, 2}, {41, 2}, {44, 2}, {47, 2}, {84, 2}}},
+        ScheduleCase{
+            "Kind4TwinCannon", 207, 4, 85, {{35, 2}, {38, 2}, {41, 2}, {44, 2}, {47, 2}, {84, 2}}},
         ScheduleCase{"Kind5NeverFires", 105, 5, 130, {}},
         ScheduleCase{"Kind6GunPost", 201, 6, 70, {{32, 1}, {35, 1}, {69, 1}}},
         ScheduleCase{"Kind7FortressFirstCycle",
                      205,
                      7,
                      62,
-                     {{4, 2},  {9, 2},  {14, 2}, {19, 2}, {24, 2}, {29, 2}, {34, 2},
-                      {39, 2}, {44, 2}, {45, 10}, {49, 2}, {50, 10}, {54, 2}, {55, 10},
-                      {59, 2}, {60, 10}}},
-        ScheduleCase{"Kind8Bomber", 106, 8, 58, {{20, 2}, {23, 2}, {26, 2}, {29, 2}, {32, 2}, {57, 2}}},
+                     {{4, 2},
+                      {9, 2},
+                      {14, 2},
+                      {19, 2},
+                      {24, 2},
+                      {29, 2},
+                      {34, 2},
+                      {39, 2},
+                      {44, 2},
+                      {45, 10},
+                      {49, 2},
+                      {50, 10},
+                      {54, 2},
+                      {55, 10},
+                      {59, 2},
+                      {60, 10}}},
+        ScheduleCase{
+            "Kind8Bomber", 106, 8, 58, {{20, 2}, {23, 2}, {26, 2}, {29, 2}, {32, 2}, {57, 2}}},
         ScheduleCase{"Kind9Walker",
                      208,
                      9,
@@ -110,16 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
                      209,
                      10,
                      33,
-                     {{2, 1}, {4, 1}, {6, 1}, {8, 1}, {10, 1}, {16, 1}, {18, 1}, {20, 1},
-                      {22, 1}, {24, 1}, {32, 1}}},
+                     {{2, 1},
+                      {4, 1},
+                      {6, 1},
+                      {8, 1},
+                      {10, 1},
+                      {16, 1},
+                      {18, 1},
+                      {20, 1},
+                      {22, 1},
+                      {24, 1},
+                      {32, 1}}},
         ScheduleCase{"Kind11StarTurret", 210, 11, 66, {{30, 8}, {33, 8}, {65, 8}}},
         // Pairs on the 33-frame cycle, fans on the 52-frame one; both at frame 40.
         ScheduleCase{"Kind12Gunship",
                      107,
                      12,
                      50,
-                     {{3, 4}, {7, 4}, {11, 4}, {15, 4}, {19, 4}, {23, 4}, {27, 4}, {32, 4},
-                      {36, 4}, {40, 9}, {43, 5}, {44, 4}, {46, 5}, {48, 4}}},
+                     {{3, 4},
+                      {7, 4},
+                      {11, 4},
+                      {15, 4},
+                      {19, 4},
+                      {23, 4},
+                      {27, 4},
+                      {32, 4},
+                      {36, 4},
+                      {40, 9},
+                      {43, 5},
+                      {44, 4},
+                      {46, 5},
+                      {48, 4}}},
         ScheduleCase{"Kind13BatteryGrowingFan",
                      211,
                      13,
@@ -171,8 +213,8 @@ TEST(Attack, CarrierAimsAtWhereTheShipWas) {
 
 TEST(Attack, RailGunWalksItsAimLeft) {
     Shooter shooter(209, 10);
-    shooter.frame(1000, 700);       // t = 0
-    shooter.frame(1000, 700);       // t = 1: aim (960, 700)
+    shooter.frame(1000, 700);  // t = 0
+    shooter.frame(1000, 700);  // t = 1: aim (960, 700)
     for (int volley = 0; volley < 5; ++volley) {
         SCOPED_TRACE(volley);
         // The ship goes elsewhere; the shots keep walking from the remembered point.

@@ -14,7 +14,7 @@ namespace arcwing {
 namespace {
 
 class EnemyTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<GameState> game = std::make_unique<GameState>();
 
     Enemy& spawnAt(int slot, int type, int x, int y, int move = MoveNone, int attack = 0) {
@@ -83,7 +83,9 @@ struct DamageCase {
     bool destroyed;
     std::vector<int> attachmentSlotsFreed;
 };
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EnemyDamageTest : public EnemyTest, public ::testing::WithParamInterface<DamageCase> {};
 

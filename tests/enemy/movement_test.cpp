@@ -15,7 +15,9 @@ struct HomingCase {
     int type;
     int expectVx, expectVy, expectFrame;
 };
-void PrintTo(const HomingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HomingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HomingTest : public ::testing::TestWithParam<HomingCase> {};
 
@@ -81,7 +83,9 @@ struct PatternCase {
     int frames;
     int expectDx, expectDy;
 };
-void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PatternTest : public ::testing::TestWithParam<PatternCase> {};
 
@@ -121,7 +125,9 @@ struct TiltCase {
     int x, y, targetX, targetY;
     int expectFrame;
 };
-void PrintTo(const TiltCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TiltCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TiltTest : public ::testing::TestWithParam<TiltCase> {};
 
@@ -156,7 +162,9 @@ struct ExitCase {
     int x, y, vx, vy;
     bool removedOnFirstMove;
 };
-void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FieldExitTest : public ::testing::TestWithParam<ExitCase> {};
 

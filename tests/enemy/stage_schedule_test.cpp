@@ -23,10 +23,27 @@ struct ScheduleTotals {
 
 TEST(StageSchedule, TotalsPerStageAndType) {
     const ScheduleTotals cases[] = {
-        {1, 104, 138, 1118, {{101, 56}, {105, 20}, {201, 6}, {202, 44}, {205, 1}, {206, 5},
-                             {207, 6}}},
-        {2, 127, 174, 1259, {{102, 68}, {106, 10}, {107, 5}, {201, 2}, {202, 72}, {206, 3},
-                             {208, 2}, {209, 4}, {210, 3}, {211, 3}, {421, 1}, {422, 1}}},
+        {1,
+         104,
+         138,
+         1118,
+         {{101, 56}, {105, 20}, {201, 6}, {202, 44}, {205, 1}, {206, 5}, {207, 6}}},
+        {2,
+         127,
+         174,
+         1259,
+         {{102, 68},
+          {106, 10},
+          {107, 5},
+          {201, 2},
+          {202, 72},
+          {206, 3},
+          {208, 2},
+          {209, 4},
+          {210, 3},
+          {211, 3},
+          {421, 1},
+          {422, 1}}},
         {3, 0, 0, 0, {}},
     };
     for (const ScheduleTotals& expected : cases) {
@@ -62,7 +79,9 @@ struct EventCase {
     std::vector<ExpectedSpawn> spawns;
     int attachmentsTaken;
 };
-void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StageEventTest : public ::testing::TestWithParam<EventCase> {};
 

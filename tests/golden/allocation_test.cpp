@@ -41,9 +41,9 @@ TEST_P(AllocationsDuringPlay, NoneOverTheWholeGame) {
     int finished = 0;
     const std::size_t at = output.find("frames ");
     ASSERT_NE(at, std::string::npos) << output;
-    const int read =
-        std::sscanf(output.c_str() + at, "frames %ld stage_loads %ld new %ld malloc %ld finished %d",
-                    &frames, &stageLoads, &news, &mallocs, &finished);
+    const int read = std::sscanf(output.c_str() + at,
+                                 "frames %ld stage_loads %ld new %ld malloc %ld finished %d",
+                                 &frames, &stageLoads, &news, &mallocs, &finished);
     ASSERT_EQ(read, 5) << output;
     EXPECT_EQ(finished, 1) << "the autopilot did not finish its game";
     EXPECT_GT(frames, 4000) << "a whole game is over 4,000 counted frames";

@@ -18,15 +18,16 @@ namespace {
 constexpr long kWholeGameFrames = 4450;
 
 std::string runReplayProcess(const std::string& args) {
-    const std::string command = std::string(ARCWING_REPLAY) + " --assets " + ARCWING_ASSET_DIR +
-                                " " + args + " 2>&1";
+    const std::string command =
+        std::string(ARCWING_REPLAY) + " --assets " + ARCWING_ASSET_DIR + " " + args + " 2>&1";
     std::string output;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[65536];
         std::size_t got = 0;
         while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
         const int status = pclose(pipe);
-        if (status != 0) output += "\nexit status " + std::to_string(status);
+        if (status != 0)
+            output += "\nexit status " + std::to_string(status);
     }
     return output;
 }
@@ -35,14 +36,15 @@ std::string runReplayProcess(const std::string& args) {
 long firstDivergence(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return static_cast<long>(i);
+        if (a[i] != b[i])
+            return static_cast<long>(i);
     }
     return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
 
 TEST(Determinism, SameScriptTwiceInOneProcess) {
-    const std::vector<std::string> args{"--input", inputPath("session"), "--frames", "1001",
-                                        "--dump", "all", "--hashes-only"};
+    const std::vector<std::string> args{
+        "--input", inputPath("session"), "--frames", "1001", "--dump", "all", "--hashes-only"};
     const std::string first = runReplayInProcess(args);
     const std::string second = runReplayInProcess(args);
     const std::vector<std::string> a = stateHashes(first), b = stateHashes(second);
@@ -60,18 +62,18 @@ TEST(Determinism, SameScriptInTwoProcesses) {
     ASSERT_EQ(a.size(), 2760u);
     EXPECT_EQ(firstDivergence(a, b), -1);
     // And the same as in this process.
-    const std::vector<std::string> here = stateHashes(runReplayInProcess(
-        {"--input", inputPath("stage2-wipeout"), "--frames", "2760", "--logic-only", "--dump",
-         "all", "--hashes-only"}));
+    const std::vector<std::string> here =
+        stateHashes(runReplayInProcess({"--input", inputPath("stage2-wipeout"), "--frames", "2760",
+                                        "--logic-only", "--dump", "all", "--hashes-only"}));
     EXPECT_EQ(firstDivergence(a, here), -1);
 }
 
 // The logic-only mode skips every pixel copy but keeps every draw pass's bookkeeping, so a
 // whole game runs through the same states as with drawing.
 TEST(LogicOnly, SameStatesAsDrawing) {
-    const std::vector<std::string> common{"--autopilot", "--frames",
-                                          std::to_string(kWholeGameFrames), "--dump", "all",
-                                          "--hashes-only"};
+    const std::vector<std::string> common{
+        "--autopilot", "--frames", std::to_string(kWholeGameFrames),
+        "--dump",      "all",      "--hashes-only"};
     std::vector<std::string> logicOnly = common;
     logicOnly.emplace_back("--logic-only");
     const std::string drawnOutput = runReplayInProcess(common);
@@ -88,9 +90,9 @@ TEST(LogicOnly, SameStatesAsDrawing) {
 TEST(Recording, AutopilotRecordingReplaysTheSameGame) {
     const std::string path = ::testing::TempDir() + "arcwing_autopilot_record.input";
     const std::string frames = std::to_string(kWholeGameFrames);
-    const std::vector<std::string> live = stateHashes(runReplayInProcess(
-        {"--autopilot", "--frames", frames, "--logic-only", "--record", path, "--dump", "all",
-         "--hashes-only"}));
+    const std::vector<std::string> live =
+        stateHashes(runReplayInProcess({"--autopilot", "--frames", frames, "--logic-only",
+                                        "--record", path, "--dump", "all", "--hashes-only"}));
     const std::vector<std::string> replayed = stateHashes(runReplayInProcess(
         {"--input", path, "--frames", frames, "--logic-only", "--dump", "all", "--hashes-only"}));
     ASSERT_EQ(live.size(), static_cast<std::size_t>(kWholeGameFrames));

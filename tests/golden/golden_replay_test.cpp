@@ -41,8 +41,9 @@ TEST_P(GoldenReplay, MatchesEveryCheckpoint) {
     }
     // Drawn in the optimised build; logic-only under the sanitizers, where drawing is slow
     // (the two modes give the same states: see LogicOnly.SameStatesAsDrawing).
-    std::vector<std::string> args{"--input", inputPath(replay.name), "--frames",
-                                  std::to_string(replay.frames), "--dump", frames};
+    std::vector<std::string> args{"--input",  inputPath(replay.name),
+                                  "--frames", std::to_string(replay.frames),
+                                  "--dump",   frames};
     if (kSanitizedBuild) {
         args.emplace_back("--logic-only");
     }
@@ -75,8 +76,9 @@ TEST_P(GoldenReplay, MatchesEveryCheckpoint) {
         }
         std::string field = firstDifference(line, saved);
         if (field.empty()) {
-            field = "no dumped field differs: the change is in state the dump does not show "
-                    "(effects, animation counters, timers)";
+            field =
+                "no dumped field differs: the change is in state the dump does not show "
+                "(effects, animation counters, timers)";
         }
         firstMismatch = "frame " + std::to_string(c.frame) + " (expected " + c.mode + ", stage " +
                         std::to_string(c.stage) + "): state " + dumpValue(line, "state") +
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Replays, GoldenReplay, ::testing::ValuesIn(kGoldenCases
                          [](const ::testing::TestParamInfo<GoldenCase>& param) {
                              std::string name = param.param.name;
                              for (char& ch : name) {
-                                 if (ch == '-') ch = '_';
+                                 if (ch == '-')
+                                     ch = '_';
                              }
                              return name;
                          });
@@ -105,13 +108,14 @@ TEST(GoldenReplayDiff, NamesTheFirstDifferingField) {
     const std::string saved =
         R"({"frame":5,"ship":{"x":10,"y":20},"bullets":[{"slot":1,"x":3}],"state":"aa","screen":"01"})";
     EXPECT_EQ(firstDifference(saved, saved), "");
-    EXPECT_EQ(firstDifference(
-                  R"({"frame":5,"ship":{"x":10,"y":25},"bullets":[{"slot":1,"x":3}],"state":"bb","screen":"02"})",
-                  saved),
-              "ship.y is 25, expected 20");
-    EXPECT_EQ(firstDifference(R"({"frame":5,"ship":{"x":10,"y":20},"bullets":[],"state":"aa"})",
-                              saved),
-              "bullets[0].slot is missing, expected 1");
+    EXPECT_EQ(
+        firstDifference(
+            R"({"frame":5,"ship":{"x":10,"y":25},"bullets":[{"slot":1,"x":3}],"state":"bb","screen":"02"})",
+            saved),
+        "ship.y is 25, expected 20");
+    EXPECT_EQ(
+        firstDifference(R"({"frame":5,"ship":{"x":10,"y":20},"bullets":[],"state":"aa"})", saved),
+        "bullets[0].slot is missing, expected 1");
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 
 namespace arcwing::golden {
 
-std::string replayDirectory() { return std::string(ARCWING_SOURCE_DIR) + "/tests/data/replays"; }
+std::string replayDirectory() {
+    return std::string(ARCWING_SOURCE_DIR) + "/tests/data/replays";
+}
 
-std::string inputPath(const std::string& name) { return replayDirectory() + "/" + name + ".input"; }
+std::string inputPath(const std::string& name) {
+    return replayDirectory() + "/" + name + ".input";
+}
 
 ReplayFile loadReplay(const std::string& name) {
     ReplayFile replay;
@@ -90,7 +94,8 @@ class Flattener {
                 ++at_;  // colon
                 value(path.empty() ? key : path + "." + key);
                 skipSpace();
-                if (at_ < text_.size() && text_[at_] == ',') ++at_;
+                if (at_ < text_.size() && text_[at_] == ',')
+                    ++at_;
             }
             ++at_;
         } else if (c == '[') {
@@ -99,7 +104,8 @@ class Flattener {
             for (skipSpace(); at_ < text_.size() && text_[at_] != ']'; skipSpace()) {
                 value(path + "[" + std::to_string(index++) + "]");
                 skipSpace();
-                if (at_ < text_.size() && text_[at_] == ',') ++at_;
+                if (at_ < text_.size() && text_[at_] == ',')
+                    ++at_;
             }
             ++at_;
             out_.emplace_back(path + ".length", std::to_string(index));
@@ -122,20 +128,24 @@ class Flattener {
 
 }  // namespace
 
-FlatJson flattenJson(const std::string& text) { return Flattener(text).run(); }
+FlatJson flattenJson(const std::string& text) {
+    return Flattener(text).run();
+}
 
 std::string firstDifference(const std::string& actual, const std::string& expected) {
     const FlatJson a = flattenJson(actual);
     const FlatJson e = flattenJson(expected);
     auto find = [](const FlatJson& flat, const std::string& key) -> const std::string* {
         for (const auto& [path, value] : flat) {
-            if (path == key) return &value;
+            if (path == key)
+                return &value;
         }
         return nullptr;
     };
     // In document order of the expected dump, then anything only the new dump has.
     for (const auto& [path, value] : e) {
-        if (path == "screen") continue;
+        if (path == "screen")
+            continue;
         const std::string* other = find(a, path);
         if (other == nullptr) {
             return path + " is missing, expected " + value;

@@ -17,11 +17,11 @@ struct Checkpoint {
 
 struct ReplayFile {
     std::string name;
-    long frames = 0;       // frames the replay runs
-    long quitFrame = -1;   // the frame the game quits on, or -1 when it runs to the end
+    long frames = 0;      // frames the replay runs
+    long quitFrame = -1;  // the frame the game quits on, or -1 when it runs to the end
     std::vector<Checkpoint> checkpoints;
     std::vector<std::string> dumps;  // the saved dump of each checkpoint, in the same order
-    std::string error;     // empty when both files were read
+    std::string error;               // empty when both files were read
 };
 
 std::string replayDirectory();

@@ -1,7 +1,8 @@
 // The desktop's keys and gamepad reach the game as console buttons.
+#include "platform/desktop_input.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/desktop_input.h"
 #include "platform/frame_pacer.h"
 
 namespace arcwing {
@@ -36,13 +37,12 @@ TEST(DesktopKeys, DefaultBindings) {
         int first, second;
     };
     const Case cases[] = {
-        {SDLK_UP, 0, -1},          {SDLK_KP7, 1, -1},     {SDLK_KP9, 7, -1},
-        {SDLK_KP1, 3, -1},         {SDLK_KP3, 5, -1},     {SDLK_z, 12, -1},
-        {SDLK_SPACE, 12, -1},      {SDLK_x, 15, -1},      {SDLK_a, 17, -1},
-        {SDLK_s, 16, -1},          {SDLK_RETURN, 8, -1},  {SDLK_1, 8, -1},
-        {SDLK_p, 8, -1},           {SDLK_5, 9, -1},       {SDLK_c, 9, -1},
-        {SDLK_TAB, 13, -1},        {SDLK_PLUS, 10, -1},   {SDLK_MINUS, 11, -1},
-        {SDLK_ESCAPE, 18, 11},     {SDLK_BACKSPACE, 18, 14}, {SDLK_q, -1, -1},
+        {SDLK_UP, 0, -1},    {SDLK_KP7, 1, -1},    {SDLK_KP9, 7, -1},     {SDLK_KP1, 3, -1},
+        {SDLK_KP3, 5, -1},   {SDLK_z, 12, -1},     {SDLK_SPACE, 12, -1},  {SDLK_x, 15, -1},
+        {SDLK_a, 17, -1},    {SDLK_s, 16, -1},     {SDLK_RETURN, 8, -1},  {SDLK_1, 8, -1},
+        {SDLK_p, 8, -1},     {SDLK_5, 9, -1},      {SDLK_c, 9, -1},       {SDLK_TAB, 13, -1},
+        {SDLK_PLUS, 10, -1}, {SDLK_MINUS, 11, -1}, {SDLK_ESCAPE, 18, 11}, {SDLK_BACKSPACE, 18, 14},
+        {SDLK_q, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));

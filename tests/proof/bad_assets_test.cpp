@@ -2,9 +2,8 @@
 // wrong kind of data is named by the up-front check and by both programs before anything
 // starts; pictures that load but are nothing like what the game expects (1 x 1 pixel) are
 // drawn clipped, and the game plays on without a fault.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,7 +99,9 @@ struct BadAssetCase {
     Expect expect = Expect::Named;
 };
 
-void PrintTo(const BadAssetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadAssetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // The length in bytes of a sound's samples as SDL reads them; -1 when it cannot.
 long soundLength(const fs::path& path) {
@@ -165,8 +166,9 @@ TEST_P(BadAsset, IsNamedUpFrontOrPlayedSafely) {
 
     EXPECT_EQ(assets.unreadable(), std::vector<std::string>{c.file});
 
-    const Outcome desktop = run("cd '" + assets.root().string() +
-                                "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN);
+    const Outcome desktop =
+        run("cd '" + assets.root().string() +
+            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN);
     EXPECT_EQ(desktop.status, 1) << desktop.output;
     EXPECT_NE(desktop.output.find(std::string("  ") + c.file + "\n"), std::string::npos)
         << desktop.output;
@@ -183,8 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Damaged, BadAsset, ::testing::ValuesIn(kBadAssetCases),
 
 // Writes a 1 x 1 picture in the format the path's extension names.
 bool writeTinyPicture(const fs::path& path) {
-    SDL_Surface* pixel = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00,
-                                              0x0000FF, 0);
+    SDL_Surface* pixel =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (pixel == nullptr)
         return false;
     SDL_FillRect(pixel, nullptr, SDL_MapRGB(pixel->format, 40, 200, 90));

@@ -17,7 +17,9 @@ struct InvariantMemory {
 
 namespace invariant_detail {
 
-inline bool within(long value, long low, long high) { return value >= low && value <= high; }
+inline bool within(long value, long low, long high) {
+    return value >= low && value <= high;
+}
 
 inline bool attachmentReference(int slot) {
     return slot == kNoAttachment || within(slot, 0, kAttachmentSlots - 1);

@@ -1,13 +1,14 @@
 // The frame checker the fuzzer and the soak rely on: it names each kind of broken state, and
 // it accepts the one place where the game itself leaves a counter out of its range for a frame
 // (the continue digit taken below zero by fire presses).
+#include "game_invariants.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "game_invariants.h"
 #include "shell/game_loop.h"
 
 namespace arcwing {
@@ -19,7 +20,9 @@ struct BrokenCase {
     const char* named;  // what the checker's message starts with
 };
 
-void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BrokenCase kBrokenCases[] = {
     {"ShipPastTheRightLimit", [](GameState& g) { g.ship.x = kShipMaxX + 1; }, "ship.x"},

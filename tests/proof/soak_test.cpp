@@ -2,7 +2,6 @@
 // 216,000 frames with the real pictures and sounds loaded. Every frame keeps the game's
 // invariants, and the memory in use does not grow once both stages have been loaded.
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 #include <unistd.h>
 
@@ -37,11 +36,11 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace arcwing {
 namespace {
 
-constexpr long kHour = 60L * 60 * 60;           // frames
-constexpr long kSampleEvery = 60L * 60;         // a minute of game time
-constexpr long kSettledAfter = 20L * 60 * 60;   // both stages loaded several times by then
-constexpr long kLastStretch = 10L * 60 * 60;    // the stretch whose least heap is compared
-constexpr long kHeapSlack = 64L * 1024;         // bytes
+constexpr long kHour = 60L * 60 * 60;          // frames
+constexpr long kSampleEvery = 60L * 60;        // a minute of game time
+constexpr long kSettledAfter = 20L * 60 * 60;  // both stages loaded several times by then
+constexpr long kLastStretch = 10L * 60 * 60;   // the stretch whose least heap is compared
+constexpr long kHeapSlack = 64L * 1024;        // bytes
 
 // Bytes handed out by the allocator and not yet given back. Under the address sanitizer the
 // freed blocks waiting in its quarantine do not count.
@@ -142,12 +141,13 @@ TEST_F(Soak, AnHourOfAutopilotGamesKeepsItsInvariantsAndItsMemory) {
             lastFloor = lastFloor < 0 ? s.heap : std::min(lastFloor, s.heap);
         }
     }
-    std::printf("soak: %d games, %d stage loads; live heap peak %ld bytes in the first %ld "
-                "minutes, least %ld in the last %ld; VmRSS %ld kB at minute 20, %ld kB at the end, VmHWM %ld kB\n",
-                games, stageLoads, settledPeak, kSettledAfter / kSampleEvery, lastFloor,
-                kLastStretch / kSampleEvery,
-                samples[kSettledAfter / kSampleEvery - 1].rss, samples.back().rss,
-                statusKilobytes("VmHWM"));
+    std::printf(
+        "soak: %d games, %d stage loads; live heap peak %ld bytes in the first %ld "
+        "minutes, least %ld in the last %ld; VmRSS %ld kB at minute 20, %ld kB at the end, VmHWM "
+        "%ld kB\n",
+        games, stageLoads, settledPeak, kSettledAfter / kSampleEvery, lastFloor,
+        kLastStretch / kSampleEvery, samples[kSettledAfter / kSampleEvery - 1].rss,
+        samples.back().rss, statusKilobytes("VmHWM"));
     EXPECT_GE(games, 3) << "the autopilot should have played several whole games";
     EXPECT_GT(game.media.soundsStarted[static_cast<int>(Sound::Coin)], 0);
     EXPECT_LE(lastFloor, settledPeak + kHeapSlack);

@@ -9,8 +9,8 @@ namespace art {
 namespace {
 
 struct Glyph5 {
-  char ch;
-  const char* rows[7];
+    char ch;
+    const char* rows[7];
 };
 
 // 5 x 7 capitals and digits; '#' is ink.
@@ -58,8 +58,8 @@ const Glyph5 kFont5[] = {
 };
 
 struct Glyph3 {
-  char ch;
-  const char* rows[5];
+    char ch;
+    const char* rows[5];
 };
 
 // 3 x 5 capitals, digits and arrows ('^' 'v' '<' '>') for the control help.
@@ -90,74 +90,86 @@ const Glyph3 kFont3[] = {
     {'_', {"...", "...", "...", "...", "###"}},
 };
 
-int glyphW(const TextStyle& st) { return st.font == FontSize::Normal5x7 ? 5 : 3; }
-int glyphH(const TextStyle& st) { return st.font == FontSize::Normal5x7 ? 7 : 5; }
+int glyphW(const TextStyle& st) {
+    return st.font == FontSize::Normal5x7 ? 5 : 3;
+}
+int glyphH(const TextStyle& st) {
+    return st.font == FontSize::Normal5x7 ? 7 : 5;
+}
 
 bool glyphPixel(char ch, int gx, int gy, const TextStyle& st) {
-  if (st.font == FontSize::Normal5x7) {
-    for (const auto& g : kFont5)
-      if (g.ch == ch) return g.rows[gy][gx] == '#';
-  } else {
-    for (const auto& g : kFont3)
-      if (g.ch == ch) return g.rows[gy][gx] == '#';
-  }
-  return false;
+    if (st.font == FontSize::Normal5x7) {
+        for (const auto& g : kFont5)
+            if (g.ch == ch)
+                return g.rows[gy][gx] == '#';
+    } else {
+        for (const auto& g : kFont3)
+            if (g.ch == ch)
+                return g.rows[gy][gx] == '#';
+    }
+    return false;
 }
 
 int advance(char ch, const TextStyle& st) {
-  // A space is narrower than a letter.
-  int w = ch == ' ' ? glyphW(st) - 1 : glyphW(st);
-  return (w + st.spacing) * st.scale;
+    // A space is narrower than a letter.
+    int w = ch == ' ' ? glyphW(st) - 1 : glyphW(st);
+    return (w + st.spacing) * st.scale;
 }
 
 }  // namespace
 
 int textWidth(const std::string& text, const TextStyle& st) {
-  int w = 0;
-  for (char ch : text) w += advance(ch, st);
-  w -= st.spacing * st.scale;
-  return w + (st.outlined ? 2 : 0);
+    int w = 0;
+    for (char ch : text) w += advance(ch, st);
+    w -= st.spacing * st.scale;
+    return w + (st.outlined ? 2 : 0);
 }
 
-int textHeight(const TextStyle& st) { return glyphH(st) * st.scale + (st.outlined ? 2 : 0); }
+int textHeight(const TextStyle& st) {
+    return glyphH(st) * st.scale + (st.outlined ? 2 : 0);
+}
 
 void drawText(Image& img, int x, int y, const std::string& text, const TextStyle& st) {
-  int o = st.outlined ? 1 : 0;
-  int totalH = glyphH(st) * st.scale;
-  Image layer(img.w, img.h);
-  int cx = x + o;
-  for (char ch : text) {
-    for (int gy = 0; gy < glyphH(st); ++gy)
-      for (int gx = 0; gx < glyphW(st); ++gx) {
-        if (!glyphPixel(ch, gx, gy, st)) continue;
-        for (int sy = 0; sy < st.scale; ++sy)
-          for (int sx = 0; sx < st.scale; ++sx) {
-            int py = gy * st.scale + sy;
-            double t = totalH > 1 ? static_cast<double>(py) / (totalH - 1) : 0.0;
-            layer.set(cx + gx * st.scale + sx, y + o + py, mix(st.top, st.bottom, t));
-          }
-      }
-    cx += advance(ch, st);
-  }
-  if (st.outlined) {
-    Image copy = layer;
-    for (int py = 0; py < img.h; ++py)
-      for (int px = 0; px < img.w; ++px) {
-        if (!copy.key(px, py)) continue;
-        bool near = false;
-        for (int dy = -1; dy <= 1 && !near; ++dy)
-          for (int dx = -1; dx <= 1 && !near; ++dx)
-            if (copy.inside(px + dx, py + dy) && !copy.key(px + dx, py + dy)) near = true;
-        if (near) layer.set(px, py, kInk);
-      }
-  }
-  img.blit(layer, 0, 0);
+    int o = st.outlined ? 1 : 0;
+    int totalH = glyphH(st) * st.scale;
+    Image layer(img.w, img.h);
+    int cx = x + o;
+    for (char ch : text) {
+        for (int gy = 0; gy < glyphH(st); ++gy)
+            for (int gx = 0; gx < glyphW(st); ++gx) {
+                if (!glyphPixel(ch, gx, gy, st))
+                    continue;
+                for (int sy = 0; sy < st.scale; ++sy)
+                    for (int sx = 0; sx < st.scale; ++sx) {
+                        int py = gy * st.scale + sy;
+                        double t = totalH > 1 ? static_cast<double>(py) / (totalH - 1) : 0.0;
+                        layer.set(cx + gx * st.scale + sx, y + o + py, mix(st.top, st.bottom, t));
+                    }
+            }
+        cx += advance(ch, st);
+    }
+    if (st.outlined) {
+        Image copy = layer;
+        for (int py = 0; py < img.h; ++py)
+            for (int px = 0; px < img.w; ++px) {
+                if (!copy.key(px, py))
+                    continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx)
+                        if (copy.inside(px + dx, py + dy) && !copy.key(px + dx, py + dy))
+                            near = true;
+                if (near)
+                    layer.set(px, py, kInk);
+            }
+    }
+    img.blit(layer, 0, 0);
 }
 
 Image renderText(const std::string& text, const TextStyle& st) {
-  Image img(textWidth(text, st), textHeight(st));
-  drawText(img, 0, 0, text, st);
-  return img;
+    Image img(textWidth(text, st), textHeight(st));
+    drawText(img, 0, 0, text, st);
+    return img;
 }
 
 }  // namespace art

@@ -10,11 +10,11 @@ namespace art {
 enum class FontSize { Small3x5, Normal5x7 };
 
 struct TextStyle {
-  FontSize font = FontSize::Normal5x7;
-  int scale = 1;       // each font pixel becomes scale x scale pixels
-  Rgb top, bottom;     // vertical gradient of the letters
-  bool outlined = true;
-  int spacing = 1;     // font pixels between letters
+    FontSize font = FontSize::Normal5x7;
+    int scale = 1;    // each font pixel becomes scale x scale pixels
+    Rgb top, bottom;  // vertical gradient of the letters
+    bool outlined = true;
+    int spacing = 1;  // font pixels between letters
 };
 
 // Width and height of a line of text, outline included.

@@ -68,18 +68,23 @@ void* __libc_realloc(void* p, std::size_t size);
 void __libc_free(void* p);
 
 void* malloc(std::size_t size) {
-    if (counting) noteAllocation(mallocCount);
+    if (counting)
+        noteAllocation(mallocCount);
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
-    if (counting) noteAllocation(mallocCount);
+    if (counting)
+        noteAllocation(mallocCount);
     return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) {
-    if (counting) noteAllocation(mallocCount);
+    if (counting)
+        noteAllocation(mallocCount);
     return __libc_realloc(p, size);
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+    __libc_free(p);
+}
 }
 #endif
 
@@ -87,22 +92,35 @@ void free(void* p) { __libc_free(p); }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
-    if (counting) noteAllocation(newCount);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (counting)
+        noteAllocation(newCount);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (counting) noteAllocation(newCount);
+    if (counting)
+        noteAllocation(newCount);
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 int main(int argc, char** argv) {

@@ -98,7 +98,8 @@ void Autopilot::step(const GameState& game, std::vector<AutopilotAction>& out) {
     // A press the game has consumed (it clears the held flag) is let go here, so that the
     // next press of that button starts from up, as it must to be seen.
     for (int b = ButtonStart; b <= ButtonFireAlt; ++b) {
-        if (down_[static_cast<std::size_t>(b)] && game.input.held[static_cast<std::size_t>(b)] == 0) {
+        if (down_[static_cast<std::size_t>(b)] &&
+            game.input.held[static_cast<std::size_t>(b)] == 0) {
             set(b, false, out);
         }
     }
