@@ -1,10 +1,9 @@
 // The boss phase of a stage: the boss's arrival, its frame of work, its drawing, what its
 // destruction and its parts' destruction set off, and the end-of-stage sequence.
-#include "boss/boss.h"
-
 #include <array>
 #include <cstddef>
 
+#include "boss/boss.h"
 #include "gfx/draw.h"
 #include "shell/game_state.h"
 
@@ -17,8 +16,8 @@ struct Offset {
 };
 
 // Five large explosions round a destroyed part or body, from its hit centre.
-constexpr std::array<Offset, 5> kWreckBurst{
-    {{-320, -320}, {-520, -650}, {-520, 10}, {-120, -650}, {-120, 10}}};
+constexpr std::array<Offset, 5> kWreckBurst{{
+    {-320, -320}, {-520, -650}, {-520, 10}, {-120, -650}, {-120, 10}}};
 // Three large explosions round each part still alive when the body goes.
 constexpr std::array<Offset, 3> kPartGoesWithBody{{{-320, -320}, {-120, 10}, {-120, -650}}};
 // The stage-2 body leaves wreckage on the ground.
@@ -62,9 +61,7 @@ constexpr bool burstsSorted() {
 static_assert(burstsSorted(), "bursts sorted by frame, all inside the sequence");
 
 // Whole pixels and back: explosions are placed round the centre's pixel.
-constexpr int onPixel(int tenths) {
-    return toPixels(tenths) * 10;
-}
+constexpr int onPixel(int tenths) { return toPixels(tenths) * 10; }
 
 SDL_Surface* stageImage(GameState& game, int slot) {
     return game.media.stageImages[static_cast<std::size_t>(slot)];
@@ -105,8 +102,9 @@ void drawSatellites(GameState& game) {
             continue;
         }
         const int cell = satellite.nextFrame();
-        drawImage(game.media.canvas, picture, 0, cell * satellite.cellHeight, toPixels(satellite.x),
-                  toPixels(satellite.y), imageWidth(picture), satellite.cellHeight);
+        drawImage(game.media.canvas, picture, 0, cell * satellite.cellHeight,
+                  toPixels(satellite.x), toPixels(satellite.y), imageWidth(picture),
+                  satellite.cellHeight);
     }
 }
 
@@ -115,9 +113,7 @@ constexpr int kPodCellRows = 72;
 constexpr int kTurretRows = 35;
 
 // The pod's six steps show its base cell between each of the other three.
-constexpr int podCell(int step) {
-    return step % 2 == 0 ? 0 : (step + 1) / 2;
-}
+constexpr int podCell(int step) { return step % 2 == 0 ? 0 : (step + 1) / 2; }
 
 }  // namespace
 
@@ -250,8 +246,7 @@ void drawBossAirbornePass(GameState& game) {
     for (BossPart& part : game.parts) {
         const bool flash = takeFlash(part);
         if (part.type == 101) {
-            SDL_Surface* picture =
-                stageImage(game, flash ? kSlotGunOrTurretFlash : kSlotGunOrTurret);
+            SDL_Surface* picture = stageImage(game, flash ? kSlotGunOrTurretFlash : kSlotGunOrTurret);
             setColourKey(picture);
             drawFrame(game.media.canvas, picture, part.frame, kGunCellRows, toPixels(part.x),
                       toPixels(part.y));

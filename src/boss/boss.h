@@ -50,7 +50,7 @@ struct Boss {
     std::int32_t movePhase = 0;  // 1 stage-1 entry, 3 stage-2 entry, 2 figure-eight, 0 none
     std::int32_t moveTick = 0;
     std::int32_t aimX = 0, aimY = 0;  // where the ship was when pattern 3 took aim
-    std::int32_t pattern = 0;         // attack pattern 1..6
+    std::int32_t pattern = 0;  // attack pattern 1..6
     std::int32_t patternTick = 0;
     std::int32_t sideTick = 0;
     std::uint8_t flashing = 0;

@@ -34,7 +34,8 @@ void fireShot(const Shot& shot, const FiringFrame& frame, BulletPool& bullets) {
 
 }  // namespace
 
-void fireDue(const Timetable& timetable, int tick, const FiringFrame& frame, BulletPool& bullets) {
+void fireDue(const Timetable& timetable, int tick, const FiringFrame& frame,
+             BulletPool& bullets) {
     for (int r = 0; r < timetable.rowCount; ++r) {
         const ScheduleRow& row = timetable.rows[r];
         if (tick < row.first || tick > row.last || (tick - row.first) % row.step != 0) {

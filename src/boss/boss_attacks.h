@@ -36,9 +36,9 @@ struct Shot {
     Origin origin;
     std::int32_t fromX, fromY;  // start, from the origin, tenths of a pixel
     Aim aim;
-    std::int32_t a, b;   // velocity or aim point, see Aim
-    std::int32_t speed;  // aimed bullets, tenths of a pixel per frame
-    std::int32_t kind;   // bullet picture 0..7
+    std::int32_t a, b;          // velocity or aim point, see Aim
+    std::int32_t speed;         // aimed bullets, tenths of a pixel per frame
+    std::int32_t kind;          // bullet picture 0..7
 };
 
 struct Volley {
@@ -87,7 +87,8 @@ constexpr Timetable timetableOf(const std::array<ScheduleRow, N>& rows, int rest
 inline constexpr Timetable kIdleTimetable{nullptr, 0, kNever, 0};
 
 // Fires every volley the timetable gives for tick, rows in order.
-void fireDue(const Timetable& timetable, int tick, const FiringFrame& frame, BulletPool& bullets);
+void fireDue(const Timetable& timetable, int tick, const FiringFrame& frame,
+             BulletPool& bullets);
 
 // The tick the timer reads in the next frame.
 constexpr int nextTick(const Timetable& timetable, int tick) {

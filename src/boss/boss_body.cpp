@@ -59,7 +59,7 @@ struct MovePhaseRow {
     int phase;
     const MoveRow* rows;
     int rowCount;
-    int endTick;  // on this tick the phase ends and the next one starts at tick 0
+    int endTick;    // on this tick the phase ends and the next one starts at tick 0
     int nextPhase;
 };
 

@@ -51,17 +51,17 @@ struct PartLayoutRow {
 
 // stage slot type  offX  offY frame attack
 constexpr std::array<PartLayoutRow, 12> kPartLayouts{{
-    {1, 0, 101, 190, 0, 0, 1},  // guns: four cells of one picture
+    {1, 0, 101, 190, 0, 0, 1},      // guns: four cells of one picture
     {1, 1, 101, 190, 760, 1, 1},
     {1, 2, 101, 720, 0, 2, 1},
     {1, 3, 101, 720, 760, 3, 1},
-    {1, 4, 102, 80, -470, 0, 2},  // pods, above and below the body
+    {1, 4, 102, 80, -470, 0, 2},    // pods, above and below the body
     {1, 5, 102, 80, 850, 3, 2},
     {1, 6, 102, 750, -480, 1, 2},
     {1, 7, 102, 750, 860, 4, 2},
-    {2, 0, 201, -400, 20, 0, 3},  // front turrets: single aimed shots
+    {2, 0, 201, -400, 20, 0, 3},    // front turrets: single aimed shots
     {2, 1, 201, -400, 910, 0, 3},
-    {2, 2, 201, 940, -100, 0, 4},  // rear turrets: sweeping streams
+    {2, 2, 201, 940, -100, 0, 4},   // rear turrets: sweeping streams
     {2, 3, 201, 940, 1030, 0, 4},
 }};
 
@@ -108,8 +108,10 @@ constexpr std::array<Vec, 16> kPodRingOrigins{{{-50, 240},
 constexpr std::array<Shot, 16> podRing() {
     std::array<Shot, 16> shots{};
     for (std::size_t i = 0; i < kPodRingOrigins.size(); ++i) {
-        shots[i] = Shot{
-            Origin::PartCentre, kPodRingOrigins[i].x, kPodRingOrigins[i].y, Aim::Ship, 0, 0, 80, 6};
+        shots[i] = Shot{Origin::PartCentre, kPodRingOrigins[i].x, kPodRingOrigins[i].y,
+                        Aim::Ship,          0,
+                        0,                  80,
+                        6};
     }
     return shots;
 }
@@ -148,14 +150,8 @@ constexpr std::array<std::array<Shot, 2>, 16> sweepPairs() {
     std::array<std::array<Shot, 2>, 16> all{};
     for (std::size_t r = 0; r < kSweepRows.size(); ++r) {
         for (std::size_t i = 0; i < 2; ++i) {
-            all[r][i] = Shot{Origin::Part,
-                             kTurretMuzzle.x,
-                             kTurretMuzzle.y,
-                             Aim::Fixed,
-                             kSweepRows[r][i].x,
-                             kSweepRows[r][i].y,
-                             0,
-                             7};
+            all[r][i] = Shot{Origin::Part,        kTurretMuzzle.x,     kTurretMuzzle.y, Aim::Fixed,
+                             kSweepRows[r][i].x, kSweepRows[r][i].y, 0,               7};
         }
     }
     return all;
@@ -179,11 +175,11 @@ constexpr std::array<ScheduleRow, 1> kRearTurretRows{{{50, 114, 2, kSweeps.data(
 
 // attack kind 0 (empty slot) 1..4; restart at, to
 constexpr std::array<Timetable, 5> kPartAttacks{{
-    kIdleTimetable,                        // empty slot: the timer only counts
-    timetableOf(kGunRows, 45, 0),          // every 46 frames
-    timetableOf(kPodRows, 55, 0),          // every 56 frames
-    timetableOf(kFrontTurretRows, 40, 0),  // every 41 frames
-    timetableOf(kRearTurretRows, 120, 0),  // 33 pairs, then a rest until tick 120
+    kIdleTimetable,                          // empty slot: the timer only counts
+    timetableOf(kGunRows, 45, 0),            // every 46 frames
+    timetableOf(kPodRows, 55, 0),            // every 56 frames
+    timetableOf(kFrontTurretRows, 40, 0),    // every 41 frames
+    timetableOf(kRearTurretRows, 120, 0),    // 33 pairs, then a rest until tick 120
 }};
 
 }  // namespace

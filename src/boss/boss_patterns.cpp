@@ -32,7 +32,8 @@ constexpr Shot bodyShot(Vec from, Vec velocity, int kind) {
 }
 
 template <std::size_t N>
-constexpr std::array<Shot, N> bodyVolley(Vec from, const std::array<Vec, N>& velocities, int kind) {
+constexpr std::array<Shot, N> bodyVolley(Vec from, const std::array<Vec, N>& velocities,
+                                         int kind) {
     std::array<Shot, N> shots{};
     for (std::size_t i = 0; i < N; ++i) {
         shots[i] = bodyShot(from, velocities[i], kind);
@@ -53,9 +54,7 @@ constexpr std::array<Shot, N + M> join(const std::array<Shot, N>& first,
     return shots;
 }
 
-constexpr Vec flipped(Vec v) {
-    return Vec{v.x, -v.y};
-}
+constexpr Vec flipped(Vec v) { return Vec{v.x, -v.y}; }
 
 // A hexagonal cluster: seven bullets in parallel, each starting at the centre plus its offset
 // and aimed at the aim point plus the same offset.
@@ -70,8 +69,8 @@ constexpr std::array<Shot, 7> hexCluster(Origin origin, Vec centre, Aim aim, Vec
     std::array<Shot, 7> shots{};
     for (std::size_t i = 0; i < shape.size(); ++i) {
         const Vec o = shape[i].offset;
-        shots[i] = Shot{origin,           centre.x + o.x,   centre.y + o.y, aim,
-                        aimPoint.x + o.x, aimPoint.y + o.y, speed,          shape[i].kind};
+        shots[i] = Shot{origin,          centre.x + o.x,  centre.y + o.y, aim,
+                        aimPoint.x + o.x, aimPoint.y + o.y, speed,         shape[i].kind};
     }
     return shots;
 }
@@ -113,8 +112,9 @@ constexpr auto kPattern1ClusterShots =
 constexpr Volley kPattern1Cluster = volleyOf(kPattern1ClusterShots);
 
 //                                      first last step  volley
-constexpr std::array<ScheduleRow, 3> kPattern1MainRows{
-    {{1, 7, 2, &kCross1, 1}, {19, 25, 2, &kCross2, 1}, {37, 43, 2, &kCross3, 1}}};
+constexpr std::array<ScheduleRow, 3> kPattern1MainRows{{{1, 7, 2, &kCross1, 1},
+                                                        {19, 25, 2, &kCross2, 1},
+                                                        {37, 43, 2, &kCross3, 1}}};
 constexpr std::array<ScheduleRow, 1> kPattern1SideRows{{{38, 38, 1, &kPattern1Cluster, 1}}};
 
 // ---------------------------------------------------------------------------------------
@@ -254,8 +254,8 @@ constexpr std::array<ScheduleRow, 11> kPattern3SideRows{{{10, 12, 2, &kFrontFan,
 // Pattern 4: first final pattern. Six bullets from the core and a ring from each pod, 38 in
 // all, every other frame: more than the bullet ring holds over the whole pattern.
 
-constexpr std::array<Vec, 6> kCoreSix{
-    {{-70, 0}, {70, 0}, {-60, -30}, {60, 30}, {60, -30}, {-60, 30}}};
+constexpr std::array<Vec, 6> kCoreSix{{{-70, 0}, {70, 0}, {-60, -30}, {60, 30}, {60, -30},
+                                       {-60, 30}}};
 constexpr auto kPodRingsShots =
     join(bodyVolley(kCore, kCoreSix, 1),
          join(bodyVolley(kUpperPod, kRingA, 1), bodyVolley(kLowerPod, kRingA, 1)));
@@ -279,15 +279,14 @@ constexpr Volley kCoreFan = volleyOf(kCoreFanShots);
 
 // Every even side tick from 2 to 16: a pair from the upper pod, then the lower pod's pair.
 //                                                           upper pod            lower pod
-constexpr std::array<std::array<Vec, 4>, 8> kPodStreamRows{
-    {{{{-70, 0}, {70, 0}, {-70, 0}, {70, 0}}},
-     {{{-60, -30}, {60, 30}, {-60, 30}, {60, -30}}},
-     {{{-50, -50}, {50, 50}, {-50, 50}, {50, -50}}},
-     {{{-30, -60}, {30, 60}, {-30, 60}, {30, -60}}},
-     {{{0, -70}, {0, 70}, {0, -70}, {0, 70}}},
-     {{{30, -60}, {-30, 60}, {30, 60}, {-30, -60}}},
-     {{{50, -50}, {-50, 50}, {50, 50}, {-50, -50}}},
-     {{{60, -30}, {-60, 30}, {60, 30}, {-60, -30}}}}};
+constexpr std::array<std::array<Vec, 4>, 8> kPodStreamRows{{{{{-70, 0}, {70, 0}, {-70, 0}, {70, 0}}},
+                                                            {{{-60, -30}, {60, 30}, {-60, 30}, {60, -30}}},
+                                                            {{{-50, -50}, {50, 50}, {-50, 50}, {50, -50}}},
+                                                            {{{-30, -60}, {30, 60}, {-30, 60}, {30, -60}}},
+                                                            {{{0, -70}, {0, 70}, {0, -70}, {0, 70}}},
+                                                            {{{30, -60}, {-30, 60}, {30, 60}, {-30, -60}}},
+                                                            {{{50, -50}, {-50, 50}, {50, 50}, {-50, -50}}},
+                                                            {{{60, -30}, {-60, 30}, {60, 30}, {-60, -30}}}}};
 
 constexpr std::array<std::array<Shot, 4>, 8> podStreams() {
     std::array<std::array<Shot, 4>, 8> all{};
@@ -301,8 +300,8 @@ constexpr std::array<std::array<Shot, 4>, 8> podStreams() {
 constexpr auto kPodStreamShots = podStreams();
 constexpr auto kPodStreams = volleysOf(kPodStreamShots);
 
-constexpr std::array<ScheduleRow, 2> kPattern5MainRows{
-    {{26, 56, 2, &kFrontAimed, 1}, {65, 90, 5, &kCoreFan, 1}}};
+constexpr std::array<ScheduleRow, 2> kPattern5MainRows{{{26, 56, 2, &kFrontAimed, 1},
+                                                        {65, 90, 5, &kCoreFan, 1}}};
 constexpr std::array<ScheduleRow, 1> kPattern5SideRows{{{2, 16, 2, kPodStreams.data(), 8}}};
 
 // ---------------------------------------------------------------------------------------
@@ -320,13 +319,13 @@ constexpr ClusterShape kEdgeCluster{{{{0, 0}, 5},
 
 constexpr std::array<Shot, 14> clusterPair(Vec firstCentre, Vec firstTarget, Vec secondCentre,
                                            Vec secondTarget) {
-    return join(
-        hexCluster(Origin::Boss, firstCentre, Aim::ScreenPoint, firstTarget, 80, kEdgeCluster),
-        hexCluster(Origin::Boss, secondCentre, Aim::ScreenPoint, secondTarget, 80, kEdgeCluster));
+    return join(hexCluster(Origin::Boss, firstCentre, Aim::ScreenPoint, firstTarget, 80,
+                           kEdgeCluster),
+                hexCluster(Origin::Boss, secondCentre, Aim::ScreenPoint, secondTarget, 80,
+                           kEdgeCluster));
 }
 //                                              first cluster                  second cluster
-constexpr auto kToBottomShots =
-    clusterPair(kLowerCluster, {1060, 2400}, kLowerCluster, {2120, 2400});
+constexpr auto kToBottomShots = clusterPair(kLowerCluster, {1060, 2400}, kLowerCluster, {2120, 2400});
 constexpr auto kToTopShots = clusterPair(kUpperCluster, {1060, 0}, kUpperCluster, {2120, 0});
 constexpr auto kToRightShots = clusterPair(kLowerCluster, {3200, 800}, kUpperCluster, {3200, 1600});
 constexpr auto kToLeftShots = clusterPair(kLowerCluster, {0, 800}, kUpperCluster, {0, 1600});
@@ -372,7 +371,7 @@ struct PatternRow {
     int pattern;
     Timetable main;
     Timetable side;
-    int changeAt;  // main tick whose frame hands over to the next pattern, or kNever
+    int changeAt;     // main tick whose frame hands over to the next pattern, or kNever
     int nextPattern;
 };
 

@@ -7,9 +7,7 @@
 
 namespace arcwing {
 
-void EnemyBullet::update() {
-    flyStraight(*this);
-}
+void EnemyBullet::update() { flyStraight(*this); }
 
 void BulletPool::fire(int kind, int vx, int vy, int x, int y) {
     slots[cursor] = EnemyBullet{1, kind, vx, vy, x, y};
@@ -41,8 +39,6 @@ void BulletPool::update() {
     }
 }
 
-void BulletPool::clearAll() {
-    slots.fill(EnemyBullet{});
-}
+void BulletPool::clearAll() { slots.fill(EnemyBullet{}); }
 
 }  // namespace arcwing

@@ -71,8 +71,6 @@ void spawnExplosion(GameState& game, int size, int layer, int x, int y) {
     game.explosions.take().spawn(size, layer, x, y);
 }
 
-void spawnRubble(GameState& game, int x, int y) {
-    game.rubble.take().spawn(x, y, -20, 0);
-}
+void spawnRubble(GameState& game, int x, int y) { game.rubble.take().spawn(x, y, -20, 0); }
 
 }  // namespace arcwing

@@ -19,9 +19,9 @@ inline constexpr int kNoAttachment = -1;  // an empty reference to an attachment
 struct AttachmentType {
     std::int32_t type;
     std::int32_t layer;
-    std::int32_t cellHeight;   // pixels
-    std::int32_t frameCount;   // animation steps
-    std::int32_t pictureSlot;  // stageImages slot
+    std::int32_t cellHeight;    // pixels
+    std::int32_t frameCount;    // animation steps
+    std::int32_t pictureSlot;   // stageImages slot
 };
 
 inline constexpr std::array<AttachmentType, 3> kAttachmentTypes{{

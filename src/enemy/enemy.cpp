@@ -95,8 +95,8 @@ void drawEnemies(GameState& game, int layer) {
             width = imageWidth(picture);
             height = imageHeight(picture);
         }
-        drawImage(game.media.canvas, picture, 0, enemy.frame * enemy.cellHeight, toPixels(enemy.x),
-                  toPixels(enemy.y), width, height);
+        drawImage(game.media.canvas, picture, 0, enemy.frame * enemy.cellHeight,
+                  toPixels(enemy.x), toPixels(enemy.y), width, height);
         if (flash) {
             // Shown for this one frame; the mark that follows keeps the next hit from
             // flashing it again before the frame is over.

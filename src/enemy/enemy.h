@@ -26,25 +26,25 @@ enum MoveKind : std::int32_t {
 };
 
 struct Enemy {
-    std::int32_t type = 0;   // type code; 0 = free slot
-    std::int32_t layer = 0;  // 1 airborne, 2 ground
+    std::int32_t type = 0;  // type code; 0 = free slot
+    std::int32_t layer = 0; // 1 airborne, 2 ground
     std::int32_t scoreValue = 0;
     std::int32_t gaugeGain = 0;      // per shot hit
     std::int32_t killGaugeGain = 0;  // per shot kill
     std::int32_t hitPoints = 0;
-    std::int32_t x = 0, y = 0;                    // top-left, tenths of a pixel
-    std::int32_t vx = 0, vy = 0;                  // tenths of a pixel per frame
-    std::int32_t halfWidth = 0, halfHeight = 0;   // hit box half extents
-    std::int32_t hitOffsetX = 0, hitOffsetY = 0;  // hit box centre from (x, y)
-    std::int32_t cellHeight = 0;                  // pixels
-    std::int32_t frame = 0;                       // picture cell
+    std::int32_t x = 0, y = 0;    // top-left, tenths of a pixel
+    std::int32_t vx = 0, vy = 0;  // tenths of a pixel per frame
+    std::int32_t halfWidth = 0, halfHeight = 0;  // hit box half extents
+    std::int32_t hitOffsetX = 0, hitOffsetY = 0; // hit box centre from (x, y)
+    std::int32_t cellHeight = 0;                 // pixels
+    std::int32_t frame = 0;                      // picture cell
     std::int32_t moveKind = 0;
     std::int32_t moveTick = 0;        // frames moved since the spawn
     std::int32_t aimX = 0, aimY = 0;  // a target remembered by some attacks
     std::int32_t attackKind = 0;
     std::int32_t attackTick = 0, sideTick = 0;  // the two attack timers, frames
-    std::uint8_t flashing = 0;                  // draw the flash picture at the next draw
-    std::uint8_t flashCooldown = 0;             // the flash picture was drawn this frame
+    std::uint8_t flashing = 0;       // draw the flash picture at the next draw
+    std::uint8_t flashCooldown = 0;  // the flash picture was drawn this frame
     // Attachment slots this enemy carries (types 102, 106 and 107), or kNoAttachment.
     std::array<std::int32_t, 2> attachments{kNoAttachment, kNoAttachment};
 

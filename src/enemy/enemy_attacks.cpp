@@ -35,10 +35,10 @@ struct Shot {
     Anchor from;
     std::int32_t fromX, fromY;  // offset from the anchor, tenths of a pixel
     AimAt at;
-    std::int32_t toX, toY;    // Aimed: offset from the aim point; Straight: velocity;
-                              // Remember: offset kept with the ship's centre
-    std::int32_t speed;       // Aimed only, tenths of a pixel per frame
-    std::int32_t bulletKind;  // picture cell of the bullet
+    std::int32_t toX, toY;      // Aimed: offset from the aim point; Straight: velocity;
+                                // Remember: offset kept with the ship's centre
+    std::int32_t speed;         // Aimed only, tenths of a pixel per frame
+    std::int32_t bulletKind;    // picture cell of the bullet
 };
 
 constexpr Shot remember(int dx, int dy) {
@@ -152,10 +152,10 @@ inline constexpr std::array<Shot, 2> kWalkerGuns{{
 }};
 
 // Rail gun (209): upper barrel, then lower barrel.
-inline constexpr std::array<Shot, 1> kRailUpper{
-    {aimed(A::TopLeft, 20, 90, At::Remembered, 0, 0, 70, 6)}};
-inline constexpr std::array<Shot, 1> kRailLower{
-    {aimed(A::TopLeft, 20, 400, At::Remembered, 0, 0, 70, 6)}};
+inline constexpr std::array<Shot, 1> kRailUpper{{
+    aimed(A::TopLeft, 20, 90, At::Remembered, 0, 0, 70, 6)}};
+inline constexpr std::array<Shot, 1> kRailLower{{
+    aimed(A::TopLeft, 20, 400, At::Remembered, 0, 0, 70, 6)}};
 
 // Star turret (210): eight bullets out of its centre, mostly backward.
 inline constexpr std::array<Shot, 8> kStarTurret{{
@@ -201,14 +201,14 @@ inline constexpr std::array<Shot, 2> kBatteryCore{{
     aimed(A::TopLeft, 120, 330, At::Remembered, 0, 0, 60, 6),
     straight(A::TopLeft, 120, 330, -60, 0, 0),
 }};
-inline constexpr std::array<Shot, 2> kBatteryFan1{
-    {straight(A::TopLeft, 140, 280, -50, -20, 0), straight(A::TopLeft, 140, 380, -50, 20, 0)}};
-inline constexpr std::array<Shot, 2> kBatteryFan2{
-    {straight(A::TopLeft, 160, 230, -40, -30, 0), straight(A::TopLeft, 160, 430, -40, 30, 0)}};
-inline constexpr std::array<Shot, 2> kBatteryFan3{
-    {straight(A::TopLeft, 180, 180, -30, -40, 0), straight(A::TopLeft, 180, 480, -30, 40, 0)}};
-inline constexpr std::array<Shot, 2> kBatteryFan4{
-    {straight(A::TopLeft, 200, 130, -20, -50, 0), straight(A::TopLeft, 200, 530, -20, 50, 0)}};
+inline constexpr std::array<Shot, 2> kBatteryFan1{{
+    straight(A::TopLeft, 140, 280, -50, -20, 0), straight(A::TopLeft, 140, 380, -50, 20, 0)}};
+inline constexpr std::array<Shot, 2> kBatteryFan2{{
+    straight(A::TopLeft, 160, 230, -40, -30, 0), straight(A::TopLeft, 160, 430, -40, 30, 0)}};
+inline constexpr std::array<Shot, 2> kBatteryFan3{{
+    straight(A::TopLeft, 180, 180, -30, -40, 0), straight(A::TopLeft, 180, 480, -30, 40, 0)}};
+inline constexpr std::array<Shot, 2> kBatteryFan4{{
+    straight(A::TopLeft, 200, 130, -20, -50, 0), straight(A::TopLeft, 200, 530, -20, 50, 0)}};
 
 // ---- Timetables ------------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
+#include <cstdint>
 
 #include "enemy/enemy.h"
 #include "enemy/enemy_types.h"
@@ -35,24 +35,10 @@ inline constexpr std::array<MovePattern, 5> kMovePatterns{{
     {MoveLunge, 4, {{{20, -30, 0}, {40, -20, 0}, {50, 0, 0}, {kForever, 40, 0}}}},
     {MoveDropRise, 3, {{{46, 0, 20}, {65, 0, 0}, {kForever, 0, -20}}}},
     {MoveRiseDrop, 3, {{{46, 0, -20}, {65, 0, 0}, {kForever, 0, 20}}}},
-    {MoveRiseVeer,
-     7,
-     {{{25, 0, -40},
-       {40, 0, -30},
-       {50, 0, -20},
-       {70, 0, -10},
-       {86, 0, 0},
-       {100, 10, -10},
-       {kForever, 20, -20}}}},
-    {MoveDropVeer,
-     7,
-     {{{25, 0, 40},
-       {40, 0, 30},
-       {50, 0, 20},
-       {70, 0, 10},
-       {86, 0, 0},
-       {100, 10, 10},
-       {kForever, 20, 20}}}},
+    {MoveRiseVeer, 7, {{{25, 0, -40}, {40, 0, -30}, {50, 0, -20}, {70, 0, -10}, {86, 0, 0},
+                        {100, 10, -10}, {kForever, 20, -20}}}},
+    {MoveDropVeer, 7, {{{25, 0, 40}, {40, 0, 30}, {50, 0, 20}, {70, 0, 10}, {86, 0, 0},
+                        {100, 10, 10}, {kForever, 20, 20}}}},
 }};
 
 constexpr bool patternsWellFormed() {
@@ -93,9 +79,7 @@ const MovePattern* findPattern(int moveKind) {
 
 // A zero difference counts as 1, so the enemy still has a direction when level with or
 // straight above the ship.
-std::int64_t nonZero(std::int64_t difference) {
-    return difference == 0 ? 1 : difference;
-}
+std::int64_t nonZero(std::int64_t difference) { return difference == 0 ? 1 : difference; }
 
 }  // namespace
 

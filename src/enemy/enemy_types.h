@@ -29,14 +29,14 @@ struct EnemyType {
     std::int32_t gaugeGain;      // hit gauge per shot hit
     std::int32_t killGaugeGain;  // hit gauge per shot kill
     std::int32_t hitPoints;
-    std::int32_t halfWidth, halfHeight;   // hit box, tenths of a pixel
-    std::int32_t hitOffsetX, hitOffsetY;  // hit box centre from the top-left, tenths
-    std::int32_t cellHeight;              // pixels
-    std::int32_t cells;                   // picture cells stacked vertically
-    std::int32_t pictureSlot;             // stageImages slot of the picture
-    std::int32_t flashSlot;               // stageImages slot of the flash picture (same layout)
+    std::int32_t halfWidth, halfHeight;    // hit box, tenths of a pixel
+    std::int32_t hitOffsetX, hitOffsetY;   // hit box centre from the top-left, tenths
+    std::int32_t cellHeight;     // pixels
+    std::int32_t cells;          // picture cells stacked vertically
+    std::int32_t pictureSlot;    // stageImages slot of the picture
+    std::int32_t flashSlot;      // stageImages slot of the flash picture (same layout)
     CellWidth widthRule;
-    std::int32_t cellWidth;  // pixels, for CellWidth::Fixed
+    std::int32_t cellWidth;      // pixels, for CellWidth::Fixed
     CellRule cellRule;
 };
 
@@ -45,38 +45,23 @@ using W = CellWidth;
 using C = CellRule;
 
 inline constexpr std::array<EnemyType, 16> kEnemyTypes{{
-    // type lay score gauge kill  hp  halfW halfH offX  offY cellH cells pic flash width cellW cell
-    // rule
-    {101, 1, 20, 1, 20, 2, 110, 150, 150, 190, 38, 3, 0, 17, W::Fixed, 30,
-     C::Climb},  // small fighter
-    {102, 1, 20, 1, 20, 2, 110, 140, 160, 180, 36, 3, 1, 18, W::Fixed, 32,
-     C::Tilt},  // small fighter with exhaust
-    {105, 1, 60, 2, 40, 26, 130, 300, 240, 310, 62, 1, 2, 19, W::Fixed, 48,
-     C::Scripted},  // twin-gun carrier
-    {106, 1, 60, 2, 40, 24, 250, 180, 290, 210, 42, 3, 3, 20, W::Fixed, 59, C::Tilt},  // bomber
-    {107, 1, 120, 2, 40, 52, 200, 320, 290, 360, 72, 1, 4, 21, W::WholePicture, 0,
-     C::Scripted},  // heavy gunship
-    {201, 2, 30, 1, 30, 4, 90, 100, 110, 120, 24, 1, 5, 22, W::Fixed, 22, C::Scripted},  // gun post
-    {202, 2, 30, 1, 25, 4, 140, 140, 150, 160, 33, 3, 6, 23, W::PictureWidth, 0,
-     C::Scripted},  // tank
-    {205, 2, 200, 2, 40, 80, 260, 380, 260, 400, 80, 1, 7, 24, W::Fixed, 53,
-     C::Scripted},  // fortress
-    {206, 2, 70, 2, 40, 26, 140, 240, 140, 250, 50, 2, 8, 25, W::Fixed, 28,
-     C::Scripted},  // spread turret
-    {207, 2, 80, 2, 40, 32, 180, 170, 210, 170, 34, 1, 9, 26, W::Fixed, 43,
-     C::Scripted},  // twin cannon
-    {208, 2, 70, 2, 40, 28, 120, 190, 130, 210, 42, 1, 10, 27, W::WholePicture, 0,
-     C::Scripted},  // walker
-    {209, 2, 90, 2, 40, 34, 190, 250, 210, 270, 54, 1, 11, 28, W::WholePicture, 0,
-     C::Scripted},  // rail gun
-    {210, 2, 70, 2, 40, 26, 150, 230, 160, 260, 52, 2, 12, 29, W::PictureWidth, 0,
-     C::Scripted},  // star turret
-    {211, 2, 200, 2, 40, 64, 350, 310, 360, 360, 72, 1, 13, 30, W::PictureWidth, 0,
-     C::Scripted},  // battery
-    {421, 2, 150, 2, 40, 72, 550, 460, 1140, 470, 144, 1, 34, 39, W::PictureWidth, 0,
-     C::Scripted},  // hangar
-    {422, 2, 150, 2, 40, 72, 460, 450, 680, 520, 98, 1, 35, 40, W::PictureWidth, 0,
-     C::Scripted},  // bunker
+    // type lay score gauge kill  hp  halfW halfH offX  offY cellH cells pic flash width        cellW cell rule
+    {101, 1,  20,  1,  20,  2,  110,  150,  150,  190,  38,  3,  0, 17, W::Fixed,        30, C::Climb},     // small fighter
+    {102, 1,  20,  1,  20,  2,  110,  140,  160,  180,  36,  3,  1, 18, W::Fixed,        32, C::Tilt},      // small fighter with exhaust
+    {105, 1,  60,  2,  40, 26,  130,  300,  240,  310,  62,  1,  2, 19, W::Fixed,        48, C::Scripted},  // twin-gun carrier
+    {106, 1,  60,  2,  40, 24,  250,  180,  290,  210,  42,  3,  3, 20, W::Fixed,        59, C::Tilt},      // bomber
+    {107, 1, 120,  2,  40, 52,  200,  320,  290,  360,  72,  1,  4, 21, W::WholePicture,  0, C::Scripted},  // heavy gunship
+    {201, 2,  30,  1,  30,  4,   90,  100,  110,  120,  24,  1,  5, 22, W::Fixed,        22, C::Scripted},  // gun post
+    {202, 2,  30,  1,  25,  4,  140,  140,  150,  160,  33,  3,  6, 23, W::PictureWidth,  0, C::Scripted},  // tank
+    {205, 2, 200,  2,  40, 80,  260,  380,  260,  400,  80,  1,  7, 24, W::Fixed,        53, C::Scripted},  // fortress
+    {206, 2,  70,  2,  40, 26,  140,  240,  140,  250,  50,  2,  8, 25, W::Fixed,        28, C::Scripted},  // spread turret
+    {207, 2,  80,  2,  40, 32,  180,  170,  210,  170,  34,  1,  9, 26, W::Fixed,        43, C::Scripted},  // twin cannon
+    {208, 2,  70,  2,  40, 28,  120,  190,  130,  210,  42,  1, 10, 27, W::WholePicture,  0, C::Scripted},  // walker
+    {209, 2,  90,  2,  40, 34,  190,  250,  210,  270,  54,  1, 11, 28, W::WholePicture,  0, C::Scripted},  // rail gun
+    {210, 2,  70,  2,  40, 26,  150,  230,  160,  260,  52,  2, 12, 29, W::PictureWidth,  0, C::Scripted},  // star turret
+    {211, 2, 200,  2,  40, 64,  350,  310,  360,  360,  72,  1, 13, 30, W::PictureWidth,  0, C::Scripted},  // battery
+    {421, 2, 150,  2,  40, 72,  550,  460, 1140,  470, 144,  1, 34, 39, W::PictureWidth,  0, C::Scripted},  // hangar
+    {422, 2, 150,  2,  40, 72,  460,  450,  680,  520,  98,  1, 35, 40, W::PictureWidth,  0, C::Scripted},  // bunker
 }};
 }  // namespace enemy_rows
 using enemy_rows::kEnemyTypes;
@@ -101,10 +86,10 @@ struct EnemyMount {
 
 inline constexpr std::array<EnemyMount, 4> kEnemyMounts{{
     // enemy attachment offX  offY
-    {102, 1, 90, -20},    // exhaust behind the fighter
-    {106, 2, 50, -100},   // glow over the bomber
+    {102, 1,  90,  -20},  // exhaust behind the fighter
+    {106, 2,  50, -100},  // glow over the bomber
     {107, 1, 330, -150},  // upper engine of the gunship
-    {107, 1, 330, 470},   // lower engine of the gunship
+    {107, 1, 330,  470},  // lower engine of the gunship
 }};
 
 namespace enemy_table_checks {
@@ -139,7 +124,8 @@ constexpr bool isEnemyType(int type) {
 
 constexpr bool mountsBelongToKnownTypes() {
     for (const EnemyMount& mount : kEnemyMounts) {
-        if (!isEnemyType(mount.enemyType) || mount.attachmentType < 1 || mount.attachmentType > 2) {
+        if (!isEnemyType(mount.enemyType) || mount.attachmentType < 1 ||
+            mount.attachmentType > 2) {
             return false;
         }
     }

@@ -11,46 +11,42 @@ namespace {
 // Spawns at x 3200 appear just beyond the right edge of the screen.
 inline constexpr int kRightEdge = 3200;
 
-constexpr ScheduledSpawn edge(SpawnTemplate what, int y) {
-    return {what, kRightEdge, y};
-}
-constexpr ScheduledSpawn at(SpawnTemplate what, int x, int y) {
-    return {what, x, y};
-}
+constexpr ScheduledSpawn edge(SpawnTemplate what, int y) { return {what, kRightEdge, y}; }
+constexpr ScheduledSpawn at(SpawnTemplate what, int x, int y) { return {what, x, y}; }
 
 // Templates: a type with its flight and its picture cell. Suffixes: h homing, d lunge,
 // l level, r rising, f falling; for ground types the cell (a, b, c) and drift (d, e, f).
 //                                    type  vx   vy cell move       attack
-inline constexpr SpawnTemplate k101h{101, 0, 0, 1, MoveHoming, 1};
-inline constexpr SpawnTemplate k101d{101, 0, 0, 1, MoveLunge, 1};
-inline constexpr SpawnTemplate k102h{102, 0, 0, 1, MoveHoming, 1};
-inline constexpr SpawnTemplate k102d{102, 0, 0, 1, MoveLunge, 1};
-inline constexpr SpawnTemplate k105l{105, -30, 0, 0, MoveStraight, 2};
-inline constexpr SpawnTemplate k105r{105, 0, 0, 0, MoveRiseDrop, 2};
-inline constexpr SpawnTemplate k105f{105, 0, 0, 0, MoveDropRise, 2};
-inline constexpr SpawnTemplate k106d{106, 0, 0, 1, MoveLunge, 8};
-inline constexpr SpawnTemplate k106r{106, 0, 0, 1, MoveRiseVeer, 8};
-inline constexpr SpawnTemplate k106f{106, 0, 0, 1, MoveDropVeer, 8};
-inline constexpr SpawnTemplate k107{107, -10, 0, 0, MoveStraight, 12};
-inline constexpr SpawnTemplate k201{201, -20, 0, 0, MoveStraight, 6};
-inline constexpr SpawnTemplate k202a{202, -20, 0, 0, MoveStraight, 1};
-inline constexpr SpawnTemplate k202b{202, -20, 0, 1, MoveStraight, 1};
-inline constexpr SpawnTemplate k202c{202, -20, 0, 2, MoveStraight, 1};
-inline constexpr SpawnTemplate k202d{202, -30, 0, 1, MoveStraight, 1};
-inline constexpr SpawnTemplate k202e{202, -30, 20, 0, MoveStraight, 1};
-inline constexpr SpawnTemplate k202f{202, -30, -20, 2, MoveStraight, 1};
-inline constexpr SpawnTemplate k205{205, -20, 0, 0, MoveStraight, 7};
-inline constexpr SpawnTemplate k206a{206, -20, 0, 0, MoveStraight, 3};
-inline constexpr SpawnTemplate k206b{206, -20, 0, 1, MoveStraight, 3};
-inline constexpr SpawnTemplate k206c{206, -30, 20, 0, MoveStraight, 3};
-inline constexpr SpawnTemplate k207{207, -20, 0, 0, MoveStraight, 4};
-inline constexpr SpawnTemplate k208{208, -20, 0, 0, MoveStraight, 9};
-inline constexpr SpawnTemplate k209{209, -20, 0, 0, MoveStraight, 10};
-inline constexpr SpawnTemplate k210a{210, -20, 0, 0, MoveStraight, 11};
-inline constexpr SpawnTemplate k210b{210, -20, 0, 1, MoveStraight, 11};
-inline constexpr SpawnTemplate k211{211, -20, 0, 0, MoveStraight, 13};
-inline constexpr SpawnTemplate k421{421, -20, 0, 0, MoveStraight, 0};
-inline constexpr SpawnTemplate k422{422, -20, 0, 0, MoveStraight, 0};
+inline constexpr SpawnTemplate k101h {101,   0,   0, 1, MoveHoming,    1};
+inline constexpr SpawnTemplate k101d {101,   0,   0, 1, MoveLunge,     1};
+inline constexpr SpawnTemplate k102h {102,   0,   0, 1, MoveHoming,    1};
+inline constexpr SpawnTemplate k102d {102,   0,   0, 1, MoveLunge,     1};
+inline constexpr SpawnTemplate k105l {105, -30,   0, 0, MoveStraight,  2};
+inline constexpr SpawnTemplate k105r {105,   0,   0, 0, MoveRiseDrop,  2};
+inline constexpr SpawnTemplate k105f {105,   0,   0, 0, MoveDropRise,  2};
+inline constexpr SpawnTemplate k106d {106,   0,   0, 1, MoveLunge,     8};
+inline constexpr SpawnTemplate k106r {106,   0,   0, 1, MoveRiseVeer,  8};
+inline constexpr SpawnTemplate k106f {106,   0,   0, 1, MoveDropVeer,  8};
+inline constexpr SpawnTemplate k107  {107, -10,   0, 0, MoveStraight, 12};
+inline constexpr SpawnTemplate k201  {201, -20,   0, 0, MoveStraight,  6};
+inline constexpr SpawnTemplate k202a {202, -20,   0, 0, MoveStraight,  1};
+inline constexpr SpawnTemplate k202b {202, -20,   0, 1, MoveStraight,  1};
+inline constexpr SpawnTemplate k202c {202, -20,   0, 2, MoveStraight,  1};
+inline constexpr SpawnTemplate k202d {202, -30,   0, 1, MoveStraight,  1};
+inline constexpr SpawnTemplate k202e {202, -30,  20, 0, MoveStraight,  1};
+inline constexpr SpawnTemplate k202f {202, -30, -20, 2, MoveStraight,  1};
+inline constexpr SpawnTemplate k205  {205, -20,   0, 0, MoveStraight,  7};
+inline constexpr SpawnTemplate k206a {206, -20,   0, 0, MoveStraight,  3};
+inline constexpr SpawnTemplate k206b {206, -20,   0, 1, MoveStraight,  3};
+inline constexpr SpawnTemplate k206c {206, -30,  20, 0, MoveStraight,  3};
+inline constexpr SpawnTemplate k207  {207, -20,   0, 0, MoveStraight,  4};
+inline constexpr SpawnTemplate k208  {208, -20,   0, 0, MoveStraight,  9};
+inline constexpr SpawnTemplate k209  {209, -20,   0, 0, MoveStraight, 10};
+inline constexpr SpawnTemplate k210a {210, -20,   0, 0, MoveStraight, 11};
+inline constexpr SpawnTemplate k210b {210, -20,   0, 1, MoveStraight, 11};
+inline constexpr SpawnTemplate k211  {211, -20,   0, 0, MoveStraight, 13};
+inline constexpr SpawnTemplate k421  {421, -20,   0, 0, MoveStraight,  0};
+inline constexpr SpawnTemplate k422  {422, -20,   0, 0, MoveStraight,  0};
 
 // Stage 1: fighters and gun posts, tanks and turrets, a line of carriers from tick 512, the
 // fortress at 750, twin cannons, and a closing rush of drifting tanks.

@@ -25,7 +25,7 @@ struct ScheduledSpawn {
 inline constexpr int kMaxSpawnsPerEvent = 4;
 
 struct StageEvent {
-    std::int32_t tick;                                      // stageTick on which the event happens
+    std::int32_t tick;  // stageTick on which the event happens
     std::array<ScheduledSpawn, kMaxSpawnsPerEvent> spawns;  // unused entries have type 0
 
     constexpr int spawnCount() const {

@@ -36,7 +36,8 @@ constexpr TargetBox targetBox(int hitCentreX, int hitCentreY, int halfWidth, int
 // The hit box of any target record: an enemy, a boss part or the boss body.
 template <typename Target>
 constexpr TargetBox boxOf(const Target& target) {
-    return targetBox(target.hitCentreX(), target.hitCentreY(), target.halfWidth, target.halfHeight);
+    return targetBox(target.hitCentreX(), target.hitCentreY(), target.halfWidth,
+                     target.halfHeight);
 }
 
 // A player shot whose picture's top-left is at pixel (p, q).

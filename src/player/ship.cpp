@@ -32,13 +32,9 @@ void PlayerShip::loseLife() {
     bombs = 2;
 }
 
-void PlayerShip::moveX(int delta) {
-    x = std::min(std::max(x + delta, kShipMinX), kShipMaxX);
-}
+void PlayerShip::moveX(int delta) { x = std::min(std::max(x + delta, kShipMinX), kShipMaxX); }
 
-void PlayerShip::moveY(int delta) {
-    y = std::min(std::max(y + delta, kShipMinY), kShipMaxY);
-}
+void PlayerShip::moveY(int delta) { y = std::min(std::max(y + delta, kShipMinY), kShipMaxY); }
 
 int PlayerShip::nextAnimFrame() {
     animFrame += 1;

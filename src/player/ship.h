@@ -49,12 +49,8 @@ struct PlayerShip {
 };
 
 // The point enemies and bosses aim at.
-inline int shipAimX(const PlayerShip& ship) {
-    return ship.x + kShipAimOffsetX;
-}
-inline int shipAimY(const PlayerShip& ship) {
-    return ship.y + kShipAimOffsetY;
-}
+inline int shipAimX(const PlayerShip& ship) { return ship.x + kShipAimOffsetX; }
+inline int shipAimY(const PlayerShip& ship) { return ship.y + kShipAimOffsetY; }
 
 // True while a contact can destroy the ship: no shield, not down, a ship left.
 bool shipOpenToContact(const GameState& game);
