@@ -17,29 +17,12 @@
 
 #include "png_writer.h"
 #include "shell/assets.h"
+#include "support/run_command.h"
 
 namespace arcwing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string output;  // standard output and standard error
-};
-
-Outcome run(const std::string& command) {
-    Outcome outcome;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return outcome;
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        outcome.output += buffer.data();
-    const int raw = pclose(pipe);
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return outcome;
-}
 
 std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -158,23 +141,23 @@ TEST_P(BadAsset, IsNamedUpFrontOrPlayedSafely) {
         EXPECT_GT(length, 0);
         EXPECT_LT(length, originalSoundLength);
         // Played through the first boss of stage 1, with the sound in use.
-        const Outcome replay = run(ARCWING_REPLAY " --autopilot --frames 2500 --assets '" +
-                                   assets.root().string() + "'");
+        const CommandOutcome replay = runCommand(
+            ARCWING_REPLAY " --autopilot --frames 2500 --assets '" + assets.root().string() + "'");
         EXPECT_EQ(replay.status, 0) << replay.output;
         return;
     }
 
     EXPECT_EQ(assets.unreadable(), std::vector<std::string>{c.file});
 
-    const Outcome desktop =
-        run("cd '" + assets.root().string() +
-            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN);
+    const CommandOutcome desktop = runCommand(
+        "cd '" + assets.root().string() +
+        "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN);
     EXPECT_EQ(desktop.status, 1) << desktop.output;
     EXPECT_NE(desktop.output.find(std::string("  ") + c.file + "\n"), std::string::npos)
         << desktop.output;
 
-    const Outcome replay =
-        run(ARCWING_REPLAY " --frames 10 --assets '" + assets.root().string() + "'");
+    const CommandOutcome replay =
+        runCommand(ARCWING_REPLAY " --frames 10 --assets '" + assets.root().string() + "'");
     EXPECT_EQ(replay.status, 1) << replay.output;
     EXPECT_NE(replay.output.find(std::string("  ") + c.file + "\n"), std::string::npos)
         << replay.output;
@@ -217,8 +200,9 @@ TEST(MalformedPictures, OnePixelPicturesEverywhereArePlayedThrough) {
     ASSERT_GT(replaced, 100);
     EXPECT_TRUE(assets.unreadable().empty());
 
-    const Outcome replay = run(ARCWING_REPLAY " --autopilot --frames 3000 --dump 2999 --assets '" +
-                               assets.root().string() + "'");
+    const CommandOutcome replay =
+        runCommand(ARCWING_REPLAY " --autopilot --frames 3000 --dump 2999 --assets '" +
+                   assets.root().string() + "'");
     EXPECT_EQ(replay.status, 0) << replay.output;
     EXPECT_NE(replay.output.find("\"frame\":2999,\"mode\":\"Play\""), std::string::npos)
         << replay.output.substr(0, 400);
