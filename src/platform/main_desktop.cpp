@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 
+#include "platform/data_dir.h"
 #include "platform/desktop_input.h"
 #include "platform/frame_pacer.h"
 #include "shell/assets.h"
@@ -26,10 +28,11 @@ void setDesktopDefaults() {
 
 void printUsage(FILE* to) {
     std::fprintf(to,
-                 "usage: arcwing [--help]\n"
-                 "Starts Arcwing. The game reads its pictures and sounds from the working\n"
-                 "directory (the generated asset folder). Keys: arrows move, Z/Space fire,\n"
-                 "X bomb, 5/C coin, Enter/1/P start and pause, Escape quits from the title.\n");
+                 "usage: arcwing [--data DIR] [--help]\n"
+                 "Starts Arcwing. --data DIR names the folder of its pictures and sounds\n"
+                 "(otherwise ARCWING_DATA_DIR, the build tree or the installed data).\n"
+                 "Keys: arrows move, Z/Space fire, X bomb, 5/C coin, Enter/1/P start and\n"
+                 "pause, Escape quits from the title. See arcwing(6).\n");
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
@@ -76,17 +79,28 @@ class FrameLog {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string dataDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             printUsage(stdout);
             return 0;
+        }
+        if (std::strcmp(argv[i], "--data") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "arcwing: option --data needs a folder\n");
+                return 2;
+            }
+            dataDir = argv[++i];
+            continue;
         }
         std::fprintf(stderr, "arcwing: unknown option \"%s\"\n", argv[i]);
         printUsage(stderr);
         return 2;
     }
 
-    if (!arcwing::reportUnreadableAssets("arcwing")) {
+    if (!arcwing::enterDataDir(
+            "arcwing", arcwing::runningProgramPlaces(dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
+        !arcwing::reportUnreadableAssets("arcwing")) {
         return 1;
     }
     setDesktopDefaults();

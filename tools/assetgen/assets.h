@@ -34,6 +34,8 @@ void drawScenery(Pictures& pics);           // bg/*, title.png
 // Both stages' full panoramas (for review), in stage order.
 std::vector<art::Image> panoramas();
 std::vector<Sound> makeSounds();
+// The desktop icon at every hicolor size: DIR/<N>x<N>/apps/arcwing.png.
+bool writeIcons(const std::string& dir);
 
 // Shared palette.
 namespace pal {

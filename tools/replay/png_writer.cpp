@@ -3,12 +3,13 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace arcwing {
 
-std::string savePng(SDL_Surface* surface, const std::string& path) {
+std::string savePng(SDL_Surface* surface, const std::string& path, int scale) {
     if (surface == nullptr) {
         return "there is no screen to save";
     }
@@ -57,12 +58,21 @@ std::string savePng(SDL_Surface* surface, const std::string& path) {
         return "cannot encode " + path;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w * scale),
+                 static_cast<png_uint_32>(h * scale), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // Each screen pixel becomes a scale x scale block, as the desktop window shows it.
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * scale * 3);
     for (int y = 0; y < h; ++y) {
-        png_write_row(png, &rgb[static_cast<std::size_t>(y) * w * 3]);
+        const png_byte* source = &rgb[static_cast<std::size_t>(y) * w * 3];
+        for (std::size_t x = 0; x < row.size() / 3; ++x) {
+            const png_byte* pixel = source + x / static_cast<std::size_t>(scale) * 3;
+            std::copy(pixel, pixel + 3, &row[x * 3]);
+        }
+        for (int repeat = 0; repeat < scale; ++repeat) {
+            png_write_row(png, row.data());
+        }
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

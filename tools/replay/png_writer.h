@@ -7,7 +7,8 @@
 
 namespace arcwing {
 
-// Returns an empty string on success, otherwise what went wrong.
-std::string savePng(SDL_Surface* surface, const std::string& path);
+// Each screen pixel becomes scale x scale pixels of the picture. Returns an empty string on
+// success, otherwise what went wrong.
+std::string savePng(SDL_Surface* surface, const std::string& path, int scale = 1);
 
 }  // namespace arcwing
