@@ -1,12 +1,14 @@
-// Arcwing on a desktop: a window at three times the console's resolution, keyboard and
-// gamepad mapped onto the console's buttons, 60 frames per second.
+// Arcwing on a desktop: the picture upright (or wide) in a window scaled to the display,
+// keyboard and gamepad mapped onto the console's buttons, 60 frames per second.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 
+#include "platform/command_line.h"
 #include "platform/desktop_input.h"
+#include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
@@ -15,21 +17,12 @@
 
 namespace {
 
-// sdl12-compat settings a player may override from the environment: a crisp 3x window,
+// sdl12-compat settings a player may override from the environment: crisp scaled pixels,
 // gamepads in the standard layout, and frames paced by the game rather than the display.
 void setDesktopDefaults() {
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
-}
-
-void printUsage(FILE* to) {
-    std::fprintf(to,
-                 "usage: arcwing [--help]\n"
-                 "Starts Arcwing. The game reads its pictures and sounds from the working\n"
-                 "directory (the generated asset folder). Keys: arrows move, Z/Space fire,\n"
-                 "X bomb, 5/C coin, Enter/1/P start and pause, Escape quits from the title.\n");
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
@@ -76,54 +69,100 @@ class FrameLog {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            printUsage(stdout);
+    using namespace arcwing;
+    CommandLine line;
+    std::string error;
+    switch (parseCommandLine(argc, argv, line, error)) {
+        case CommandLineResult::Error:
+            std::fprintf(stderr, "arcwing: %s\nTry 'arcwing --help'.\n", error.c_str());
+            return 2;
+        case CommandLineResult::Exit:
+            if (line.help) {
+                std::fputs(usageText().c_str(), stdout);
+            } else {
+                std::printf("arcwing %s\n", ARCWING_VERSION);
+            }
             return 0;
-        }
-        std::fprintf(stderr, "arcwing: unknown option \"%s\"\n", argv[i]);
-        printUsage(stderr);
-        return 2;
+        case CommandLineResult::Run:
+            break;
     }
 
-    if (!arcwing::reportUnreadableAssets("arcwing")) {
+    ScreenChoice choice;
+    if (line.presentation) {
+        choice.presentation = *line.presentation;
+    }
+    if (line.scale > 0) {
+        choice.scale = line.scale;
+    }
+    if (line.fullscreen) {
+        choice.fullscreen = *line.fullscreen;
+    }
+
+    if (!reportUnreadableAssets("arcwing")) {
         return 1;
     }
     setDesktopDefaults();
 
-    auto game = std::make_unique<arcwing::GameState>();
-    if (const int status = arcwing::startUp(*game, arcwing::StartupOptions{}); status != 0) {
+    auto game = std::make_unique<GameState>();
+    StartupOptions startup;
+    startup.offscreenCanvas = true;
+    startup.presentFrames = false;
+    if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
+    DesktopScreen screen(displaySize());
+    if (!screen.open(choice)) {
+        return 1;
+    }
+    SDL_ShowCursor(0);
+    screen.present(game->media.canvas.screen);
 
-    arcwing::DesktopInput input;
-    arcwing::FramePacer pacer;
+    DesktopInput input;
+    ButtonEvents events;
+    input.setPresentation(choice.presentation, events);
+    FramePacer pacer;
     FrameLog frameLog;
     bool windowClosed = false;
     while (!windowClosed) {
         frameLog.frameStarts();
+        events.clear();
+        input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            switch (input.handle(event, game->input)) {
-                case arcwing::DesktopRequest::ToggleFullscreen:
-                    SDL_WM_ToggleFullScreen(game->media.canvas.screen);
+            switch (input.handle(event, viewOf(*game), events)) {
+                case DesktopRequest::ToggleFullscreen:
+                    choice.fullscreen = !choice.fullscreen;
+                    if (!screen.open(choice)) {
+                        windowClosed = true;
+                    }
                     break;
-                case arcwing::DesktopRequest::CloseWindow:
+                case DesktopRequest::NextPresentation:
+                    choice.presentation = nextPresentation(choice.presentation);
+                    input.setPresentation(choice.presentation, events);
+                    if (!screen.open(choice)) {
+                        windowClosed = true;
+                    }
+                    break;
+                case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.
                     windowClosed = true;
                     break;
-                case arcwing::DesktopRequest::None:
+                case DesktopRequest::None:
                     break;
             }
         }
-        arcwing::runFrame(*game);
+        applyButtonEvents(events, game->input);
+        runFrame(*game);
+        screen.present(game->media.canvas.screen);
         if (game->quitRequested) {
             break;
         }
         pacer.wait();
     }
 
-    arcwing::releaseMedia(game->media);
+    releaseMedia(game->media);
+    SDL_FreeSurface(game->media.canvas.screen);
+    game->media.canvas.screen = nullptr;
     Mix_CloseAudio();
     SDL_Quit();
     return 0;
