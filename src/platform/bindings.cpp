@@ -56,6 +56,16 @@ inline constexpr std::array<Action, kPadButtonCount> kDefaultPad{
 };
 // clang-format on
 
+struct KeyAlias {
+    SDLKey key;
+    const char* name;
+};
+inline constexpr KeyAlias kKeyAliases[] = {
+    {SDLK_COMMA, "comma"},   {SDLK_SEMICOLON, "semicolon"},
+    {SDLK_HASH, "hash"},     {SDLK_LEFTBRACKET, "left bracket"},
+    {SDLK_EQUALS, "equals"},
+};
+
 bool sameIgnoringCase(std::string_view a, const char* b) {
     return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
 }
@@ -76,6 +86,12 @@ bool keyFromName(std::string_view name, SDLKey& out) {
     if (name.empty()) {
         return false;
     }
+    for (const KeyAlias& alias : kKeyAliases) {
+        if (sameIgnoringCase(name, alias.name)) {
+            out = alias.key;
+            return true;
+        }
+    }
     for (int key = 1; key < SDLK_LAST; ++key) {
         const char* keyName = SDL_GetKeyName(static_cast<SDLKey>(key));
         if (keyName != nullptr && std::string_view(keyName) != "unknown key" &&
@@ -85,6 +101,16 @@ bool keyFromName(std::string_view name, SDLKey& out) {
         }
     }
     return false;
+}
+
+std::string keyName(SDLKey key) {
+    for (const KeyAlias& alias : kKeyAliases) {
+        if (alias.key == key) {
+            return alias.name;
+        }
+    }
+    const char* name = SDL_GetKeyName(key);
+    return name != nullptr ? name : "";
 }
 
 bool padButtonFromName(std::string_view name, int& out) {

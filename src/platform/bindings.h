@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "shell/input.h"
@@ -109,8 +110,10 @@ inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
     "dpright",
 };
 
-// Key names are SDL's ("up", "z", "space", "return", "[7]" for keypad 7), any case.
+// Key names are SDL's ("up", "z", "space", "return", "[7]" for keypad 7), any case, except
+// the few that would read as the settings file's own syntax ("comma", "semicolon", "hash").
 bool keyFromName(std::string_view name, SDLKey& out);
+std::string keyName(SDLKey key);
 bool padButtonFromName(std::string_view name, int& out);
 
 // Which action each key and pad button drives.

@@ -1,15 +1,21 @@
 // Arcwing on a desktop: the picture upright (or wide) in a window scaled to the display,
 // keyboard and gamepad mapped onto the console's buttons, 60 frames per second.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/command_line.h"
 #include "platform/desktop_input.h"
 #include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
+#include "platform/player_paths.h"
+#include "platform/settings.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -66,6 +72,39 @@ class FrameLog {
     FILE* file_ = nullptr;
 };
 
+// --write-settings: a commented file of the current settings for the player to edit. An
+// existing file is the player's own and is never replaced by this.
+int writeSettingsFile(const std::string& path, arcwing::Settings settings,
+                      const arcwing::ScreenChoice& choice) {
+    if (path.empty()) {
+        std::fprintf(stderr,
+                     "arcwing: neither XDG_CONFIG_HOME nor HOME is set; use --settings FILE\n");
+        return 1;
+    }
+    if (access(path.c_str(), F_OK) == 0) {
+        std::fprintf(stderr,
+                     "arcwing: %s already exists; edit it, or move it away to write a fresh one\n",
+                     path.c_str());
+        return 1;
+    }
+    settings.screen = choice;
+    std::string error;
+    if (!arcwing::replaceFile(path, arcwing::settingsFileText(settings), error)) {
+        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("arcwing: wrote %s\n", path.c_str());
+    return 0;
+}
+
+// A choice made while playing (F10, F11) is remembered in the settings file.
+void saveChoice(const std::string& path, const char* name, const char* value) {
+    std::string error;
+    if (!path.empty() && !arcwing::saveDisplaySetting(path, name, value, error)) {
+        std::fprintf(stderr, "arcwing: warning: the choice is not remembered: %s\n", error.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,7 +126,15 @@ int main(int argc, char** argv) {
             break;
     }
 
-    ScreenChoice choice;
+    const std::string settingsPath =
+        line.settingsPath.empty() ? defaultSettingsPath() : line.settingsPath;
+    std::vector<std::string> warnings;
+    Settings settings = settingsPath.empty() ? Settings{} : loadSettings(settingsPath, warnings);
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "arcwing: warning: %s\n", warning.c_str());
+    }
+    // The command line decides for this run only; the file keeps the player's own choice.
+    ScreenChoice choice = settings.screen;
     if (line.presentation) {
         choice.presentation = *line.presentation;
     }
@@ -96,6 +143,10 @@ int main(int argc, char** argv) {
     }
     if (line.fullscreen) {
         choice.fullscreen = *line.fullscreen;
+    }
+
+    if (line.writeSettings) {
+        return writeSettingsFile(settingsPath, settings, choice);
     }
 
     if (!reportUnreadableAssets("arcwing")) {
@@ -117,7 +168,7 @@ int main(int argc, char** argv) {
     SDL_ShowCursor(0);
     screen.present(game->media.canvas.screen);
 
-    DesktopInput input;
+    DesktopInput input(settings.bindings);
     ButtonEvents events;
     input.setPresentation(choice.presentation, events);
     FramePacer pacer;
@@ -132,16 +183,14 @@ int main(int argc, char** argv) {
             switch (input.handle(event, viewOf(*game), events)) {
                 case DesktopRequest::ToggleFullscreen:
                     choice.fullscreen = !choice.fullscreen;
-                    if (!screen.open(choice)) {
-                        windowClosed = true;
-                    }
+                    windowClosed = !screen.open(choice);
+                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
                     break;
                 case DesktopRequest::NextPresentation:
                     choice.presentation = nextPresentation(choice.presentation);
                     input.setPresentation(choice.presentation, events);
-                    if (!screen.open(choice)) {
-                        windowClosed = true;
-                    }
+                    windowClosed = !screen.open(choice);
+                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
                     break;
                 case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.
