@@ -44,6 +44,10 @@ bool isFolder(const std::string& dir) {
 
 }  // namespace
 
+std::string absolutePath(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : absoluteFrom(path);
+}
+
 std::vector<DataDirCandidate> dataDirCandidates(const DataDirPlaces& places) {
     if (!places.fromOption.empty()) {
         return {{absoluteFrom(places.fromOption), "given with --data", true}};

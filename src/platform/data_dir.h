@@ -53,6 +53,10 @@ DataDirPlaces runningProgramPlaces(const std::string& fromOption,
 // The error for a search that found nothing: every place looked at, and what to do.
 std::string describeFailedSearch(const char* programName, const DataDirResult& result);
 
+// A path given relative to where the program was started, made whole (so it still names the
+// same file after the program enters its data folder). Whole paths and "" are kept.
+std::string absolutePath(const std::string& path);
+
 // Finds the data folder and makes it the working directory (the game reads relative paths).
 // Prints the error and returns false when there is none or it cannot be entered.
 bool enterDataDir(const char* programName, const DataDirPlaces& places);

@@ -1,7 +1,8 @@
-// The desktop icon: the player's ship, taken from its own sprite, on a rounded sunset badge,
-// at every size of the hicolor theme. Large sizes scale the sprite up by whole pixels so it
-// stays crisp pixel art; small ones average it down, then darken the outline again so the
-// ship still reads at 16 x 16.
+// The desktop icon: the player's ship, taken from its own sprite and flying up as the game's
+// upright window shows it, on a rounded sunset badge, at every size of the hicolor theme.
+// Large sizes scale the sprite up by whole pixels so it stays crisp pixel art; small ones
+// average it down and then make every pixel wholly ship or wholly badge, so the ship still
+// reads at 16 x 16.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -49,10 +50,11 @@ Layer shipSprite() {
          }()) {
         if (p.path != "sprite/p1.bmp")
             continue;
+        // Turned a quarter counter-clockwise, nose up, as the upright window shows it.
         for (int y = 0; y < kShipCell; ++y)
             for (int x = 0; x < kShipCell; ++x)
-                if (!p.img.key(x, y))
-                    ship.at(x, y) = opaque(p.img.get(x, y));
+                if (!p.img.key(kShipCell - 1 - y, x))
+                    ship.at(x, y) = opaque(p.img.get(kShipCell - 1 - y, x));
     }
     return ship;
 }
