@@ -63,7 +63,14 @@ for page in arcwing.6 arcwing-replay.6; do
   [ ! -s "$out/man-$page.err" ] || { cat "$out/man-$page.err"; fail "man warns on $page"; }
   grep -q 'arcwing-replay' "$out/man-$page.txt" || fail "man $page shows no page"
 done
-echo "desktop entry, AppStream metadata and manual pages pass"
+# Every option either program takes is in the manual page.
+options=$( { "$prefix/games/arcwing" --help; "$prefix/games/arcwing-replay" --no-such-option 2>&1 || true; } |
+  grep -o -- '--[a-z][a-z-]*' | sort -u)
+for option in $options; do
+  [ "$option" = --no-such-option ] && continue
+  grep -q -- "$option" "$out/man-arcwing.6.txt" || fail "the manual page lacks $option"
+done
+echo "desktop entry, AppStream metadata and manual pages pass; the page covers $(wc -w <<<"$options") options"
 
 # The player's world: a home, the XDG folders and a working folder, all temporary.
 home=$tmp/home
