@@ -549,14 +549,15 @@ TEST(AssetScenery, BulletColoursStandOutOnBothStages) {
 }
 
 // A bullet is a small hot blob in a dark rim; a speck of scenery no bigger
-// than that, clearly brighter than everything around it, reads as one.
-int bulletLikeSpecks(const Picture& p) {
+// than that, clearly brighter than everything around it, reads as one. Gives
+// the top-left corners of such specks.
+std::vector<std::pair<int, int>> bulletLikeSpecks(const Picture& p) {
     const int w = p.w(), h = p.h();
     std::vector<int> l(static_cast<std::size_t>(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) l[static_cast<std::size_t>(y * w + x)] = luma(p.at(x, y));
     auto at = [&](int x, int y) { return l[static_cast<std::size_t>(y * w + x)]; };
-    int specks = 0;
+    std::vector<std::pair<int, int>> specks;
     for (int size = 1; size <= 4; ++size)
         for (int y = 1; y + size < h; ++y)
             for (int x = 1; x + size < w; ++x) {
@@ -569,18 +570,21 @@ int bulletLikeSpecks(const Picture& p) {
                         else
                             inner = std::min(inner, at(x + i, y + j));
                     }
-                specks += inner - outer >= 32 ? 1 : 0;
+                if (inner - outer >= 32)
+                    specks.emplace_back(x, y);
             }
     return specks;
 }
 
 TEST(AssetScenery, NoBulletSizedBrightSpecksOnStage2) {
-    int specks = 0;
-    for (const auto& s : stageSlices(2, 17)) {
-        ASSERT_TRUE(s->ok());
-        specks += bulletLikeSpecks(*s);
+    const auto slices = stageSlices(2, 17);
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        ASSERT_TRUE(slices[i]->ok());
+        const auto specks = bulletLikeSpecks(*slices[i]);
+        EXPECT_TRUE(specks.empty())
+            << specks.size() << " specks on slice " << i << ", the first at ("
+            << specks.front().first << ", " << specks.front().second << ")";
     }
-    EXPECT_EQ(specks, 0);
 }
 
 // The ground structures and ground enemies of stage 2 stay readable on its
