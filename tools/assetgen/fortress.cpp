@@ -89,16 +89,8 @@ Shape poly(std::vector<Pt> pts) {
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    return {lo(x0), lo(y0), hi(x1), hi(y1), [pts = std::move(pts)](double x, double y) {
-                bool in = false;
-                for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                    const Pt& a = pts[i];
-                    const Pt& b = pts[j];
-                    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                        in = !in;
-                }
-                return in;
-            }};
+    return {lo(x0), lo(y0), hi(x1), hi(y1),
+            [pts = std::move(pts)](double x, double y) { return insidePolygon(pts, x, y); }};
 }
 
 Shape operator|(const Shape& a, const Shape& b) {
