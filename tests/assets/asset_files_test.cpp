@@ -470,6 +470,12 @@ TEST(AssetScenery, StagesLookDifferent) {
 // it. Measured against the bullet picture's own colours, so a change to the
 // bullets is measured too.
 
+// A scenery colour closer than this (straight-line RGB distance) to a bullet
+// colour is hard to tell from the bullet at a glance; a few such pixels in a
+// stage, here and there, do no harm.
+constexpr double kNearBullet = 60;
+constexpr double kMostNearBullet = 0.0005;
+
 int luma(const Rgb& c) {
     return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
 }
@@ -538,19 +544,21 @@ TEST(AssetScenery, BulletColoursStandOutOnBothStages) {
     const std::vector<double> stage1 = bulletDistances(1, 15, bullets);
     const std::vector<double> stage2 = bulletDistances(2, 17, bullets);
     ASSERT_FALSE(stage1.empty() || stage2.empty());
-    for (double radius : {60.0, 100.0})
+    for (double radius : {kNearBullet, 100.0})
         std::printf(
             "scenery pixels within %.0f of a bullet colour: stage 1 %.3f %%, stage 2 %.3f %%\n",
             radius, shareWithin(stage1, radius) * 100, shareWithin(stage2, radius) * 100);
-    EXPECT_LE(shareWithin(stage1, 60), 0.0005) << "stage 1's scenery borrows the bullets' colours";
-    EXPECT_LE(shareWithin(stage2, 60), 0.0005) << "stage 2's scenery borrows the bullets' colours";
-    EXPECT_LE(shareWithin(stage2, 60), shareWithin(stage1, 60))
+    EXPECT_LE(shareWithin(stage1, kNearBullet), kMostNearBullet)
+        << "stage 1's scenery borrows the bullets' colours";
+    EXPECT_LE(shareWithin(stage2, kNearBullet), kMostNearBullet)
+        << "stage 2's scenery borrows the bullets' colours";
+    EXPECT_LE(shareWithin(stage2, kNearBullet), shareWithin(stage1, kNearBullet))
         << "bullets are harder to read on stage 2 than on stage 1";
 }
 
 // A bullet is a small hot blob in a dark rim; a speck of scenery no bigger
-// than that, clearly brighter than everything around it, reads as one. Gives
-// the top-left corners of such specks.
+// than that (up to 4 x 4), brighter by 32 luma levels or more than everything
+// around it, reads as one. Gives the top-left corners of such specks.
 std::vector<std::pair<int, int>> bulletLikeSpecks(const Picture& p) {
     const int w = p.w(), h = p.h();
     std::vector<int> l(static_cast<std::size_t>(w * h));
@@ -588,7 +596,8 @@ TEST(AssetScenery, NoBulletSizedBrightSpecksOnStage2) {
 }
 
 // The ground structures and ground enemies of stage 2 stay readable on its
-// deck: each is clearly brighter than even the brightest stretch of scenery.
+// deck: each body is on average at least 15 luma levels brighter than even
+// the brightest stretch of scenery (most of the deck is far darker still).
 struct GroundCase {
     const char* path;
 };
