@@ -409,26 +409,27 @@ void hangar(Image& img, double x0, double y0, double x1, double y1, bool doorsUp
     const double bayW = (x1 - x0) / bays;
     const double doorY = doorsUp ? y0 : y1;
     const double out = doorsUp ? -1 : 1;
+    const double mouth = 8;  // the open doorway, seen past the roof's edge
+    Shape roof = rect(x0, doorsUp ? y0 + mouth : y0, x1, doorsUp ? y1 : y1 - mouth);
     for (int b = 0; b < bays; ++b) {
         double bx0 = x0 + b * bayW, bx1 = bx0 + bayW, cx = (bx0 + bx1) / 2;
-        // light on the apron before the door
+        double my0 = doorsUp ? y0 : y1 - mouth, my1 = doorsUp ? y0 + mouth : y1;
+        // light on the apron before the door, the dark floor inside
         tint(img,
              poly({{bx0 + 4, doorY},
                    {bx1 - 4, doorY},
                    {bx1 + 2, doorY + out * 16},
                    {bx0 - 2, doorY + out * 16}}),
-             1.12);
+             1.14);
+        lay(img, rect(bx0 + 3, my0, bx1 - 3, my1), [](double, double y) {
+            return std::fmod(y, 4) < 1 ? rgb(26, 27, 30) : rgb(19, 20, 23);
+        });
         if (b % 2 == 0)  // a craft half out of the door
-            parkedCraft(img, cx, doorY + out * 12, static_cast<int>(out), rgb(82, 88, 98));
-    }
-    const double mouth = 5;
-    Shape roof = rect(x0, doorsUp ? y0 + mouth : y0, x1, doorsUp ? y1 : y1 - mouth);
-    for (int b = 0; b < bays; ++b) {
-        double bx0 = x0 + b * bayW, bx1 = bx0 + bayW;
-        double my0 = doorsUp ? y0 : y1 - mouth, my1 = doorsUp ? y0 + mouth : y1;
-        lay(img, rect(bx0 + 3, my0, bx1 - 3, my1), flat(rgb(18, 19, 22)));   // open mouth
-        build(img, rect(bx0, my0, bx0 + 5, my1), flat(rgb(64, 68, 72)), 3);  // door leaves
-        build(img, rect(bx1 - 5, my0, bx1, my1), flat(rgb(64, 68, 72)), 3);
+            parkedCraft(img, cx, doorY + out * 10, static_cast<int>(out), rgb(82, 88, 98));
+        // the door leaves, slid aside into pockets that stand out from the wall
+        double py0 = doorsUp ? y0 - 4 : my0, py1 = doorsUp ? my1 : y1 + 4;
+        build(img, rect(bx0 - 1, py0, bx0 + 6, py1), flat(rgb(66, 70, 74)), 4);
+        build(img, rect(bx1 - 6, py0, bx1 + 1, py1), flat(rgb(66, 70, 74)), 4);
     }
     build(
         img, roof,
