@@ -1,0 +1,50 @@
+// The loudness plan of the game's ten sounds: what each one is for, how loud its loudest
+// sample is and how loud it sounds on average, both in dB below full scale (dBFS; the
+// average is the RMS level over the whole sound, as `sox FILE -n stats` reports it).
+//
+// Events stand on top: explosions, the bomb's missiles and blasts, the coin and the countdown.
+// The volley plays up to twenty times a second while fire is held, so it sits at least 9 dB
+// under the explosions, short and soft at its start; the hit sparks, nearly as frequent, sit
+// under the volley. The peaks leave headroom for the real mix: the mixer adds up to eight
+// channels at once, scaled by the volume (110 of 128 at the top), and the busiest moments of
+// the game (a bomb's blasts bursting together over sparks from a held volley) must stay under
+// full scale. The generator normalises each sound to its planned peak; the tests check that
+// the average comes out as planned.
+#pragma once
+
+#include <array>
+
+namespace soundplan {
+
+enum class Role { Event, Explosion, Volley, Spark };
+
+struct Level {
+    const char* name;  // sounds/NAME-au.wav
+    Role role;
+    double peakDb;     // dBFS of the loudest sample
+    double averageDb;  // dBFS, RMS over the whole sound
+    const char* what;  // what the player hears it for
+};
+
+// clang-format off
+inline constexpr std::array<Level, 10> kLevels{{
+    // name        role             peak   average  played when
+    {"coin",      Role::Event,         -8.0, -19.5, "a credit is added"},
+    {"countdown", Role::Event,      -10.0, -23.5, "the continue countdown steps down"},
+    {"blast",     Role::Explosion,  -14.0, -25.0, "a bomb's missile bursts (four a bomb)"},
+    {"boom1",     Role::Explosion,  -13.0, -25.0, "a small enemy is destroyed"},
+    {"boom2",     Role::Explosion,  -14.0, -25.0, "a large enemy, a boss part or the ship"},
+    {"missile",   Role::Event,      -15.0, -27.0, "a bomb is launched"},
+    {"spark1",    Role::Spark,     -27.0, -44.0, "a shot hits"},
+    {"spark2",    Role::Spark,     -27.0, -42.5, "a shot hits"},
+    {"shot1",     Role::Volley,    -26.0, -35.0, "the ship fires a volley"},
+    {"shot2",     Role::Volley,    -26.0, -37.0, "a heavier volley (loaded, not played)"},
+}};
+// clang-format on
+
+// How far a generated sound's average may stray from the plan.
+inline constexpr double kAverageToleranceDb = 1.0;
+// The volley's average sits at least this far under every explosion's.
+inline constexpr double kVolleyUnderExplosionsDb = 9.0;
+
+}  // namespace soundplan
