@@ -98,6 +98,10 @@ std::vector<std::int16_t> finish(const char* name, Voice& v, double fadeIn = 0.0
 
 }  // namespace
 
+// Each sound stops once it has died away: the mixer has eight channels, and a
+// quiet tail holds one that the next explosion needs. The explosions are cut
+// where their tails are 20 dB and more under their start, the sparks and the
+// volley after a few tens of milliseconds.
 std::vector<Sound> makeSounds() {
     std::vector<Sound> sounds;
     auto add = [&](const char* name, std::vector<std::int16_t> samples) {
@@ -116,24 +120,24 @@ std::vector<Sound> makeSounds() {
         add("countdown", finish("countdown", v));
     }
     {  // blast: a thump and a rushing plasma roar
-        Voice v(0.75);
+        Voice v(0.6);
         tone(v, 0.0, 0.4, 140, 45, 0.8, 0.2, 3.0);
         noise(v, 0.0, 0.75, 5000, 300, 0.9, 3.5, 101u);
         tone(v, 0.0, 0.3, 1200, 200, 0.15, 0.5, 4.0);
-        add("blast", finish("blast", v, 0.004, 0.08, 3.0));
+        add("blast", finish("blast", v, 0.004, 0.12, 3.0));
     }
     {  // boom1: a small, bright explosion
-        Voice v(0.5);
+        Voice v(0.4);
         noise(v, 0.0, 0.5, 3500, 250, 1.0, 4.5, 202u);
         tone(v, 0.0, 0.2, 110, 50, 0.6, 0.3, 4.0);
-        add("boom1", finish("boom1", v, 0.004, 0.06, 3.0));
+        add("boom1", finish("boom1", v, 0.004, 0.08, 3.0));
     }
     {  // boom2: a large, deep explosion with a rumbling tail
-        Voice v(0.95);
+        Voice v(0.7);
         noise(v, 0.0, 0.95, 1800, 90, 1.0, 3.0, 303u);
         noise(v, 0.0, 0.15, 6000, 2000, 0.4, 6.0, 304u);
         tone(v, 0.0, 0.5, 80, 32, 0.8, 0.3, 2.5);
-        add("boom2", finish("boom2", v, 0.004, 0.12, 3.0));
+        add("boom2", finish("boom2", v, 0.004, 0.15, 3.0));
     }
     {  // missile: a rising whoosh
         Voice v(0.45);
@@ -142,13 +146,13 @@ std::vector<Sound> makeSounds() {
         add("missile", finish("missile", v, 0.02, 0.08));
     }
     {  // spark1: a high metallic tick
-        Voice v(0.06);
+        Voice v(0.05);
         tone(v, 0.0, 0.06, 2600, 2200, 0.6, 0.1, 6.0);
         noise(v, 0.0, 0.03, 8000, 4000, 0.4, 5.0, 505u);
         add("spark1", finish("spark1", v, 0.003, 0.015));
     }
     {  // spark2: a lower, duller tick
-        Voice v(0.07);
+        Voice v(0.055);
         tone(v, 0.0, 0.07, 1500, 1100, 0.6, 0.3, 6.0);
         noise(v, 0.0, 0.03, 5000, 2000, 0.3, 5.0, 606u);
         add("spark2", finish("spark2", v, 0.003, 0.015));

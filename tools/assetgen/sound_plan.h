@@ -29,14 +29,14 @@ struct Level {
 // clang-format off
 inline constexpr std::array<Level, 10> kLevels{{
     // name        role             peak   average  played when
-    {"coin",      Role::Event,         -8.0, -19.5, "a credit is added"},
+    {"coin",      Role::Event,          -8.0, -19.5, "a credit is added"},
     {"countdown", Role::Event,      -10.0, -23.5, "the continue countdown steps down"},
-    {"blast",     Role::Explosion,  -14.0, -25.0, "a bomb's missile bursts (four a bomb)"},
-    {"boom1",     Role::Explosion,  -13.0, -25.0, "a small enemy is destroyed"},
-    {"boom2",     Role::Explosion,  -14.0, -25.0, "a large enemy, a boss part or the ship"},
+    {"blast",     Role::Explosion,  -15.0, -25.0, "a bomb's missile bursts (four a bomb)"},
+    {"boom1",     Role::Explosion,  -13.0, -24.0, "a small enemy is destroyed"},
+    {"boom2",     Role::Explosion,  -14.0, -24.0, "a large enemy, a boss part or the ship"},
     {"missile",   Role::Event,      -15.0, -27.0, "a bomb is launched"},
-    {"spark1",    Role::Spark,     -27.0, -44.0, "a shot hits"},
-    {"spark2",    Role::Spark,     -27.0, -42.5, "a shot hits"},
+    {"spark1",    Role::Spark,     -27.0, -43.5, "a shot hits"},
+    {"spark2",    Role::Spark,     -27.0, -41.5, "a shot hits"},
     {"shot1",     Role::Volley,    -26.0, -35.0, "the ship fires a volley"},
     {"shot2",     Role::Volley,    -26.0, -37.0, "a heavier volley (loaded, not played)"},
 }};
