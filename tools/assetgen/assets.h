@@ -33,6 +33,8 @@ void drawBosses(Pictures& pics);            // sprite/enemy/boss/*
 void drawScenery(Pictures& pics);           // bg/*, title.png
 // Both stages' full panoramas (for review), in stage order.
 std::vector<art::Image> panoramas();
+// Stage 2's panorama, the sea fortress.
+art::Image seaFortress();
 std::vector<Sound> makeSounds();
 
 // Shared palette.
