@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
                     choice.presentation = nextPresentation(choice.presentation);
                     input.setPresentation(choice.presentation, events);
                     windowClosed = !screen.open(choice);
-                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
+                    saveChoice(settingsPath, "presentation",
+                               presentationInfo(choice.presentation).name);
                     break;
                 case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.

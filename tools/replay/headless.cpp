@@ -232,17 +232,6 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto game = std::make_unique<GameState>();
-    StartupOptions startup;
-    startup.presentFrames = options.present;
-    startup.windowTitle = "Arcwing (headless)";
-    if (const int status = startUp(*game, startup); status != 0) {
-        return status;
-    }
-    game->media.canvas.copyPixels = !options.logicOnly;
-
     auto soundLog = std::make_unique<SoundLog>();
     if (!soundLogPath.empty()) {
         for (int s = 0; s < kSoundCount; ++s) {
@@ -256,6 +245,19 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
                 static_cast<std::int64_t>(samples.size());
         }
         soundLog->starts.reserve(1 << 16);
+    }
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto game = std::make_unique<GameState>();
+    StartupOptions startup;
+    startup.presentFrames = options.present;
+    startup.windowTitle = "Arcwing (headless)";
+    if (const int status = startUp(*game, startup); status != 0) {
+        return status;
+    }
+    game->media.canvas.copyPixels = !options.logicOnly;
+    if (!soundLogPath.empty()) {
         game->media.soundListener = &SoundLog::heard;
         game->media.soundListenerContext = soundLog.get();
     }
