@@ -42,12 +42,12 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
                                   : 3;
         setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale_).c_str(), 1);
     }
-    const Uint32 flags = SDL_SWSURFACE | (choice.fullscreen ? SDL_FULLSCREEN : 0);
-    SDL_Surface* window = SDL_SetVideoMode(mode.w, mode.h, 32, flags);
     if (picture_ == nullptr || picture_->format->BytesPerPixel != 2) {
         std::fprintf(stderr, "arcwing: the game's picture is not a 16-bit one\n");
         return false;
     }
+    const Uint32 flags = SDL_SWSURFACE | (choice.fullscreen ? SDL_FULLSCREEN : 0);
+    SDL_Surface* window = SDL_SetVideoMode(mode.w, mode.h, 32, flags);
     if (window == nullptr || window->format->BytesPerPixel != 4) {
         std::fprintf(stderr, "arcwing: cannot open a %d x %d window: %s\n", mode.w, mode.h,
                      SDL_GetError());
