@@ -141,7 +141,7 @@ player_env+=(DISPLAY="$display")
 traced "$out/game.trace" "$prefix/games/arcwing" >"$out/game.log" 2>&1 &
 game_pid=$!
 window=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do  # up to a minute on a loaded machine
   window=$(xdotool search --name '^Arcwing$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done
