@@ -58,9 +58,13 @@ sleep 0.5
 press BackSpace
 sleep 0.5
 xwd -root -silent >"$out/title-again.xwd"
-press Escape
-
-for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+# Escape on the title quits. (A ship lost meanwhile on a slow machine may have ended the game:
+# the game-over picture gives way to the title by itself, so Escape is pressed until then.)
+for _ in $(seq 30); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  press Escape
+  sleep 1
+done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "the game did not quit on Escape"; exit 1
 fi
