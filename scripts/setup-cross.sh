@@ -19,7 +19,7 @@ cd "$(dirname "$0")/.."
 packages=(
   crossbuild-essential-armhf qemu-user
   libsdl1.2-compat-dev:armhf libsdl-image1.2-dev:armhf libsdl-mixer1.2:armhf
-  libpng-dev:armhf libgtest-dev:armhf
+  libpng-dev:armhf libinih-dev:armhf libgtest-dev:armhf
 )
 
 have_armhf=0
@@ -36,6 +36,11 @@ done
 
 if [ "$have_armhf" = 1 ] && [ ${#missing[@]} -eq 0 ]; then
   exit 0
+fi
+if [ "$check" = 1 ]; then
+  [ "$have_armhf" = 1 ] || echo "the armhf architecture is not added" >&2
+  ((${#missing[@]} == 0)) || echo "missing: ${missing[*]}" >&2
+  exit 1
 fi
 
 if [ "$(id -u)" -ne 0 ]; then
