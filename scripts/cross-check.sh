@@ -6,8 +6,8 @@
 #   - the ARM runner plays every golden replay in tests/data/replays and must reach every
 #     checkpoint's state hash, dump every field as saved, and give the same screen hashes
 #     and the same quit frame as the native runner;
-#   - the autopilot's game recorded on ARM must be the same input script, and a screenshot
-#     the same PNG file, as on this machine;
+#   - the autopilot's game recorded on ARM must be the same input script, a sound log the
+#     same lines and a screenshot the same PNG file as on this machine;
 #   - the ARM test program must pass (the one ctest test that needs a real window is left
 #     out by name, with the reason).
 # It ends with the ARM runner's frames per second under emulation, for scale.
@@ -116,13 +116,22 @@ for checkpoints in tests/data/replays/*.checkpoints; do
     "dumps and screen hashes identical to the native runner's"
 done
 
-echo "== recording and screenshot"
+echo "== recording, sound log and screenshot"
 "${arm[@]}" --autopilot --frames 4450 --logic-only --record "$work/arm.input" >/dev/null
 "$native" --autopilot --frames 4450 --logic-only --record "$work/native.input" >/dev/null
 if cmp -s "$work/arm.input" "$work/native.input"; then
   echo "the autopilot's game recorded on ARM: identical input script ($(grep -vc '^#' "$work/arm.input") events)"
 else
   fail "the autopilot's game recorded on ARM differs from the native recording"
+fi
+"${arm[@]}" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+  --sound-log "$work/arm.sounds" >/dev/null
+"$native" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+  --sound-log "$work/native.sounds" >/dev/null
+if cmp -s "$work/arm.sounds" "$work/native.sounds"; then
+  echo "sound log of the barrage replay: identical ($(grep -vc '^#' "$work/arm.sounds") lines)"
+else
+  fail "the sound log of the barrage replay differs between ARM and native"
 fi
 "${arm[@]}" --input tests/data/replays/autopilot.input --frames 1501 \
   --screenshot "1500:$work/arm.png" >/dev/null

@@ -11,10 +11,20 @@
 # libsdl-mixer1.2-dev. The armhf run-time library is enough: the cross build takes the
 # (architecture-independent) header from the native package and finds the library through
 # cmake/armhf/pkgconfig/SDL_mixer.pc.
+#
+# usage: scripts/setup-cross.sh [--check]
+#   --check  install nothing: exit 0 when everything is there, 1 (naming what is missing)
+#            otherwise
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup-deps.sh
+check=0
+case "${1:-}" in
+  --check) check=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+esac
+[ "$check" = 1 ] || ./scripts/setup-deps.sh
 
 packages=(
   crossbuild-essential-armhf qemu-user
