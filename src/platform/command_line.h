@@ -17,6 +17,7 @@ struct CommandLine {
     int scale = 0;  // 0: not given
     std::optional<bool> fullscreen;
     std::string settingsPath;  // empty: the standard place
+    std::string dataDir;       // --data DIR; empty: the data folder is searched for
 };
 
 struct OptionRow {

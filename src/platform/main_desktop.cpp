@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/command_line.h"
+#include "platform/data_dir.h"
 #include "platform/desktop_input.h"
 #include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
@@ -126,8 +127,10 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // The game enters its data folder before loading, so a settings file named on the command
+    // line is held by its whole path: it must never be written into the data folder.
     const std::string settingsPath =
-        line.settingsPath.empty() ? defaultSettingsPath() : line.settingsPath;
+        line.settingsPath.empty() ? defaultSettingsPath() : absolutePath(line.settingsPath);
     std::vector<std::string> warnings;
     Settings settings = settingsPath.empty() ? Settings{} : loadSettings(settingsPath, warnings);
     for (const std::string& warning : warnings) {
@@ -149,7 +152,11 @@ int main(int argc, char** argv) {
         return writeSettingsFile(settingsPath, settings, choice);
     }
 
-    if (!reportUnreadableAssets("arcwing")) {
+    // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG
+    // names a file where the game was started.
+    FrameLog frameLog;
+    if (!enterDataDir("arcwing", runningProgramPlaces(line.dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
+        !reportUnreadableAssets("arcwing")) {
         return 1;
     }
     setDesktopDefaults();
@@ -161,18 +168,17 @@ int main(int argc, char** argv) {
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
-    DesktopScreen screen(displaySize());
+    DesktopScreen screen(game->media.canvas.screen, displaySize());
     if (!screen.open(choice)) {
         return 1;
     }
     SDL_ShowCursor(0);
-    screen.present(game->media.canvas.screen);
+    screen.present();
 
     DesktopInput input(settings.bindings);
     ButtonEvents events;
     input.setPresentation(choice.presentation, events);
     FramePacer pacer;
-    FrameLog frameLog;
     bool windowClosed = false;
     while (!windowClosed) {
         frameLog.frameStarts();
@@ -190,7 +196,8 @@ int main(int argc, char** argv) {
                     choice.presentation = nextPresentation(choice.presentation);
                     input.setPresentation(choice.presentation, events);
                     windowClosed = !screen.open(choice);
-                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
+                    saveChoice(settingsPath, "presentation",
+                               presentationInfo(choice.presentation).name);
                     break;
                 case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.
@@ -202,7 +209,7 @@ int main(int argc, char** argv) {
         }
         applyButtonEvents(events, game->input);
         runFrame(*game);
-        screen.present(game->media.canvas.screen);
+        screen.present();
         if (game->quitRequested) {
             break;
         }
