@@ -8,8 +8,8 @@
 #     and the same quit frame as the native runner;
 #   - the autopilot's game recorded on ARM must be the same input script, a sound log the
 #     same lines and a screenshot the same PNG file as on this machine;
-#   - the ARM test program must pass (the one ctest test that needs a real window is left
-#     out by name, with the reason).
+#   - the ARM test program must pass (ctest's script tests, which need a real window, are
+#     left out by name, with the reason).
 # It ends with the ARM runner's frames per second under emulation, for scale.
 #
 # usage: scripts/cross-check.sh [--if-set-up]
@@ -43,10 +43,18 @@ seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b 
 per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
 
 echo "== builds (native release, armhf)"
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs" --target arcwing-replay >/dev/null
-cmake --preset armhf >/dev/null
-cmake --build --preset armhf -j"$jobs" >/dev/null
+mkdir -p build
+build_log=build/cross-check-build.log
+# The compiler's notes about ARM's parameter passing since GCC 7.1 (nothing here links code
+# built before it) go to the log with the rest; on a failure its end is shown.
+if ! { cmake --preset release &&
+  cmake --build --preset release -j"$jobs" --target arcwing-replay &&
+  cmake --preset armhf &&
+  cmake --build --preset armhf -j"$jobs"; } >"$build_log" 2>&1; then
+  tail -n 40 "$build_log"
+  echo "cross-check: a build failed (all of its output is in $build_log)"
+  exit 1
+fi
 native=build/release/tools/replay/arcwing-replay
 arm=(qemu-arm build/armhf/tools/replay/arcwing-replay)
 
@@ -146,10 +154,12 @@ fi
 echo "== ARM test program under qemu-arm"
 # The test program runs once, as one process: under emulation starting it costs seconds, so
 # ctest's one process per test (ctest --preset armhf) takes several times as long. ctest's
-# one other test, DesktopSession.KeyboardSessionUnderXvfb, is left out on ARM: it drives the
-# desktop game's real window in an X server with synthetic key presses, which says nothing
-# about the game's arithmetic, and the ARM game is not started under X here.
-echo "left out: DesktopSession.KeyboardSessionUnderXvfb (needs a real window under Xvfb)"
+# other tests are scripts that need a real window or an installed game, and are left out on
+# ARM: they check the desktop front-end's window and the install layout, not the game's
+# arithmetic, and the ARM game is not started under X here.
+echo "left out: DesktopSession.KeyboardSessionUnderXvfb (drives a real window under Xvfb)"
+echo "left out: DesktopWindow.UprightRebindingEscapeFocusUnderXvfb (a real window under Xvfb)"
+echo "left out: Install.InstalledGameRunsFromAnywhere (installs the game, starts it under Xvfb)"
 start=$(date +%s.%N)
 if (cd build/armhf/tests && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     qemu-arm ./arcwing_tests --gtest_brief=1) >"$work/tests.log" 2>&1; then
