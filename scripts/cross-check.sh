@@ -97,6 +97,7 @@ trap 'rm -rf "$work"' EXIT
 for checkpoints in tests/data/replays/*.checkpoints; do
   name=$(basename "$checkpoints" .checkpoints)
   dir=tests/data/replays
+  failures_before=$failures
   frames=$(awk '$1 == "frames" { print $2 }' "$checkpoints")
   list=$(awk '/^[0-9]/ { print $1 }' "$checkpoints" | paste -sd,)
   "${arm[@]}" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.arm"
@@ -120,8 +121,10 @@ for checkpoints in tests/data/replays/*.checkpoints; do
     fail "$name: the ARM and native runners' dumps (with screen hashes) differ"
     diff "$work/$name.native" "$work/$name.arm" | head -n 6
   fi
-  echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
-    "dumps and screen hashes identical to the native runner's"
+  if ((failures == failures_before)); then
+    echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
+      "dumps and screen hashes identical to the native runner's"
+  fi
 done
 
 echo "== recording, sound log and screenshot"
