@@ -11,15 +11,25 @@
 # libsdl-mixer1.2-dev. The armhf run-time library is enough: the cross build takes the
 # (architecture-independent) header from the native package and finds the library through
 # cmake/armhf/pkgconfig/SDL_mixer.pc.
+#
+# usage: scripts/setup-cross.sh [--check]
+#   --check  install nothing: exit 0 when everything is there, 1 (naming what is missing)
+#            otherwise
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup-deps.sh
+check=0
+case "${1:-}" in
+  --check) check=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--check]" >&2; exit 2 ;;
+esac
+[ "$check" = 1 ] || ./scripts/setup-deps.sh
 
 packages=(
   crossbuild-essential-armhf qemu-user
   libsdl1.2-compat-dev:armhf libsdl-image1.2-dev:armhf libsdl-mixer1.2:armhf
-  libpng-dev:armhf libgtest-dev:armhf
+  libpng-dev:armhf libinih-dev:armhf libgtest-dev:armhf
 )
 
 have_armhf=0
@@ -36,6 +46,11 @@ done
 
 if [ "$have_armhf" = 1 ] && [ ${#missing[@]} -eq 0 ]; then
   exit 0
+fi
+if [ "$check" = 1 ]; then
+  [ "$have_armhf" = 1 ] || echo "the armhf architecture is not added" >&2
+  ((${#missing[@]} == 0)) || echo "missing: ${missing[*]}" >&2
+  exit 1
 fi
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -55,3 +55,9 @@ for target in fuzz_game fuzz_script; do
     "$fuzz_work/$target/log" || true
 done
 rm -rf "$fuzz_work"
+
+# ---- 32-bit ARM -------------------------------------------------------------------------
+# The ARM build checked against this one (docs/platforms.md) where scripts/setup-cross.sh has
+# installed the cross toolchain; elsewhere it says so and passes.
+echo "== 32-bit ARM cross-check"
+ARCWING_JOBS="$jobs" ./scripts/cross-check.sh --if-set-up

@@ -156,8 +156,9 @@ TEST_F(ProgramsAwayFromTheirData, RunnerFindsTheBuildTreesData) {
 }
 
 TEST_F(ProgramsAwayFromTheirData, CopiedRunnerWithNoDataNearbyNamesEveryPlace) {
-    fs::copy_file(ARCWING_REPLAY, here_ / "arcwing-replay");
-    const CommandOutcome o = runCommand(inHere("./arcwing-replay --frames 2"));
+    fs::copy_file(ARCWING_REPLAY_FILE, here_ / "arcwing-replay");
+    const CommandOutcome o =
+        runCommand(inHere(std::string(ARCWING_EMULATOR) + "./arcwing-replay --frames 2"));
     if (o.status == 0) {
         GTEST_SKIP() << "the game is installed under the configured prefix on this machine";
     }

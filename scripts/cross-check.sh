@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The game on a 32-bit ARM processor, checked against this machine's own build: builds the
+# armhf preset (the console variant, the headless runner and the test program) and the
+# native release build, then, with the ARM programs running under qemu-arm:
+#   - the ARM asset generator (run by the build) must write the very files the native one does;
+#   - the ARM runner plays every golden replay in tests/data/replays and must reach every
+#     checkpoint's state hash, dump every field as saved, and give the same screen hashes
+#     and the same quit frame as the native runner;
+#   - the autopilot's game recorded on ARM must be the same input script, a sound log the
+#     same lines and a screenshot the same PNG file as on this machine;
+#   - the ARM test program must pass (ctest's script tests, which need a real window, are
+#     left out by name, with the reason).
+# It ends with the ARM runner's frames per second under emulation, for scale.
+#
+# usage: scripts/cross-check.sh [--if-set-up]
+#   --if-set-up  when the cross toolchain is missing, say so and exit 0 instead of failing
+# Set the toolchain up with scripts/setup-cross.sh (as root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if_set_up=0
+case "${1:-}" in
+  --if-set-up) if_set_up=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--if-set-up]" >&2; exit 2 ;;
+esac
+
+if ! problem=$(./scripts/setup-cross.sh --check 2>&1); then
+  echo "cross-check: the ARM cross toolchain is not set up ($problem);"
+  echo "cross-check: run scripts/setup-cross.sh as root first"
+  [ "$if_set_up" = 1 ] && exit 0
+  exit 1
+fi
+
+jobs="${ARCWING_JOBS:-$(nproc)}"
+started=$(date +%s)
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'; }
+per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
+
+echo "== builds (native release, armhf)"
+mkdir -p build
+build_log=build/cross-check-build.log
+# The compiler's notes about ARM's parameter passing since GCC 7.1 (nothing here links code
+# built before it) go to the log with the rest; on a failure its end is shown.
+if ! { cmake --preset release &&
+  cmake --build --preset release -j"$jobs" --target arcwing-replay &&
+  cmake --preset armhf &&
+  cmake --build --preset armhf -j"$jobs"; } >"$build_log" 2>&1; then
+  tail -n 40 "$build_log"
+  echo "cross-check: a build failed (all of its output is in $build_log)"
+  exit 1
+fi
+native=build/release/tools/replay/arcwing-replay
+arm=(qemu-arm build/armhf/tools/replay/arcwing-replay)
+
+# What was built: every ARM program is a 32-bit ARM executable, so `int`, `long`, pointers
+# and `size_t` are 32 bits wide there and 64 (`long`, pointers) on this machine.
+for program in build/armhf/arcwing-console build/armhf/tools/replay/arcwing-replay \
+    build/armhf/tests/arcwing_tests; do
+  header=$(readelf -h "$program")
+  class=$(awk -F: '/Class:/ { gsub(/^ +/, "", $2); print $2 }' <<<"$header")
+  machine=$(awk -F: '/Machine:/ { gsub(/^ +/, "", $2); print $2 }' <<<"$header")
+  echo "$program: $class, $machine"
+  [ "$class" = ELF32 ] && [ "$machine" = ARM ] || fail "$program is not a 32-bit ARM program"
+done
+echo "word sizes (bits) of int, long, long long, pointer, size_t; char signed:"
+cat >build/armhf/word-size.c <<'EOF'
+#include <limits.h>
+#include <stdio.h>
+int main(void) {
+    printf("%zu %zu %zu %zu %zu %s\n", sizeof(int) * 8, sizeof(long) * 8, sizeof(long long) * 8,
+           sizeof(void*) * 8, sizeof(size_t) * 8, CHAR_MIN < 0 ? "yes" : "no");
+    return 0;
+}
+EOF
+arm-linux-gnueabihf-gcc -o build/armhf/word-size build/armhf/word-size.c
+cc -o build/release/word-size build/armhf/word-size.c
+echo "  armhf: $(qemu-arm build/armhf/word-size)"
+echo "  $(uname -m): $(build/release/word-size)"
+
+echo "== assets: the ARM generator against the native one"
+if diff -r build/release/assets build/armhf/assets >/dev/null; then
+  echo "identical: $(find build/armhf/assets -type f ! -name .stamp | wc -l) files"
+else
+  fail "the ARM asset generator wrote different files:"
+  diff -rq build/release/assets build/armhf/assets || true
+fi
+
+echo "== golden replays under qemu-arm"
+work=$(mktemp -d /tmp/arcwing-cross-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+for checkpoints in tests/data/replays/*.checkpoints; do
+  name=$(basename "$checkpoints" .checkpoints)
+  dir=tests/data/replays
+  failures_before=$failures
+  frames=$(awk '$1 == "frames" { print $2 }' "$checkpoints")
+  list=$(awk '/^[0-9]/ { print $1 }' "$checkpoints" | paste -sd,)
+  "${arm[@]}" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.arm"
+  "$native" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.native"
+  # FRAME MODE STAGE STATE-HASH and the quit frame, as the checkpoints file has them.
+  sed -E 's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2 \3 \4/
+          s/^\{"quit":([0-9]+)\}$/quit \1/' "$work/$name.arm" >"$work/$name.reached"
+  total=$(grep -c '^[0-9]' "$checkpoints")
+  reached=$(grep '^[0-9]' "$checkpoints" | grep -cxFf "$work/$name.reached" || true)
+  if ! diff <(grep -v -e '^#' -e '^frames' "$checkpoints") "$work/$name.reached" >"$work/diff"; then
+    fail "$name: the ARM runner misses checkpoints:"
+    cat "$work/diff"
+  fi
+  # Every dumped field as saved (the saved dumps leave the screen hash out).
+  if ! diff <(grep '"state"' "$work/$name.arm" | sed 's/,"screen":"[0-9a-f]*"//') \
+      "$dir/$name.json" >/dev/null; then
+    fail "$name: the ARM runner's frame dumps differ from $dir/$name.json"
+  fi
+  # The screens too, against this machine's runner.
+  if ! cmp -s "$work/$name.arm" "$work/$name.native"; then
+    fail "$name: the ARM and native runners' dumps (with screen hashes) differ"
+    diff "$work/$name.native" "$work/$name.arm" | head -n 6
+  fi
+  if ((failures == failures_before)); then
+    echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
+      "dumps and screen hashes identical to the native runner's"
+  fi
+done
+
+echo "== recording, sound log and screenshot"
+"${arm[@]}" --autopilot --frames 4450 --logic-only --record "$work/arm.input" >/dev/null
+"$native" --autopilot --frames 4450 --logic-only --record "$work/native.input" >/dev/null
+if cmp -s "$work/arm.input" "$work/native.input"; then
+  echo "the autopilot's game recorded on ARM: identical input script ($(grep -vc '^#' "$work/arm.input") events)"
+else
+  fail "the autopilot's game recorded on ARM differs from the native recording"
+fi
+"${arm[@]}" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+  --sound-log "$work/arm.sounds" >/dev/null
+"$native" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+  --sound-log "$work/native.sounds" >/dev/null
+if cmp -s "$work/arm.sounds" "$work/native.sounds"; then
+  echo "sound log of the barrage replay: identical ($(grep -vc '^#' "$work/arm.sounds") lines)"
+else
+  fail "the sound log of the barrage replay differs between ARM and native"
+fi
+"${arm[@]}" --input tests/data/replays/autopilot.input --frames 1501 \
+  --screenshot "1500:$work/arm.png" >/dev/null
+"$native" --input tests/data/replays/autopilot.input --frames 1501 \
+  --screenshot "1500:$work/native.png" >/dev/null
+if cmp -s "$work/arm.png" "$work/native.png"; then
+  echo "screenshot of frame 1500: identical PNG file ($(stat -c %s "$work/arm.png") bytes)"
+else
+  fail "the screenshot of frame 1500 differs between ARM and native"
+fi
+
+echo "== ARM test program under qemu-arm"
+# The test program runs once, as one process: under emulation starting it costs seconds, so
+# ctest's one process per test (ctest --preset armhf) takes several times as long. ctest's
+# other tests are scripts that need a real window or an installed game, and are left out on
+# ARM: they check the desktop front-end's window and the install layout, not the game's
+# arithmetic, and the ARM game is not started under X here.
+echo "left out: DesktopSession.KeyboardSessionUnderXvfb (drives a real window under Xvfb)"
+echo "left out: DesktopWindow.UprightRebindingEscapeFocusUnderXvfb (a real window under Xvfb)"
+echo "left out: Install.InstalledGameRunsFromAnywhere (installs the game, starts it under Xvfb)"
+start=$(date +%s.%N)
+if (cd build/armhf/tests && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    qemu-arm ./arcwing_tests --gtest_brief=1) >"$work/tests.log" 2>&1; then
+  :
+else
+  fail "the ARM test program failed:"
+  grep -E '^\[  FAILED  \]|Failure$' "$work/tests.log" | head -n 40 || true
+fi
+grep -E '^\[==========\]|^\[  (PASSED|SKIPPED|FAILED)  \] [0-9]+ test' "$work/tests.log" || true
+echo "(test program: $(seconds_since "$start") s)"
+
+echo "== frames per second under emulation (autopilot's game, 4450 frames, drawn)"
+start=$(date +%s.%N)
+"${arm[@]}" --input tests/data/replays/autopilot.input --frames 4450 >/dev/null
+arm_seconds=$(seconds_since "$start")
+start=$(date +%s.%N)
+"$native" --input tests/data/replays/autopilot.input --frames 4450 >/dev/null
+native_seconds=$(seconds_since "$start")
+echo "armhf under qemu-arm: $(per_second 4450 "$arm_seconds") frames/s ($arm_seconds s)"
+echo "$(uname -m) native: $(per_second 4450 "$native_seconds") frames/s ($native_seconds s)"
+
+echo "== cross-check took $(($(date +%s) - started)) s"
+if ((failures)); then
+  echo "cross-check: $failures check(s) failed"
+  exit 1
+fi
+echo "cross-check: the ARM build plays the same game"
