@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
-  libpng-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
+  libpng-dev libinih-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
 )
 
 missing=()

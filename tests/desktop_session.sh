@@ -31,10 +31,11 @@ done
 [ -n "$window" ] || { echo "the game window never appeared"; cat "$out/game.log"; exit 1; }
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 echo "window $window, size $geometry"
-[ "$geometry" = "960x720" ] || { echo "expected a 960x720 window"; exit 1; }
+# Upright by default, at the largest whole scale that fits 1280 x 800 less room for panels.
+[ "$geometry" = "480x640" ] || { echo "expected a 480x640 window"; exit 1; }
 
 # There is no window manager: give the game the keyboard focus, then type through XTEST.
-xdotool mousemove 480 360 windowfocus "$window" 2>/dev/null || true
+xdotool mousemove 640 400 windowfocus "$window" 2>/dev/null || true
 # A key held for a few frames, as a player presses it.
 press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.25; }
 

@@ -1,66 +1,14 @@
-// Desktop key and gamepad mapping.
+// Keys, pad buttons and window events into console buttons.
 #include "platform/desktop_input.h"
+
+#include "platform/direction_turning.h"
 
 namespace arcwing {
 namespace {
 
-struct KeyBinding {
-    SDLKey key;
-    int first, second;  // console buttons; second is -1 when the key drives one button
-};
+constexpr std::array<std::int8_t, 2> kNothingHeld{-1, -1};
 
-// The default keys. Arrows give the four directions (two together make a diagonal), the
-// keypad corners the diagonals themselves.
-inline constexpr std::array<KeyBinding, 27> kKeyBindings{{
-    {SDLK_UP, ButtonUp, -1},
-    {SDLK_DOWN, ButtonDown, -1},
-    {SDLK_LEFT, ButtonLeft, -1},
-    {SDLK_RIGHT, ButtonRight, -1},
-    {SDLK_KP7, ButtonUpLeft, -1},
-    {SDLK_KP9, ButtonUpRight, -1},
-    {SDLK_KP1, ButtonDownLeft, -1},
-    {SDLK_KP3, ButtonDownRight, -1},
-    {SDLK_z, ButtonFire, -1},
-    {SDLK_SPACE, ButtonFire, -1},
-    {SDLK_a, ButtonFireAlt, -1},
-    {SDLK_x, ButtonBomb, -1},
-    {SDLK_s, ButtonBombAlt, -1},
-    {SDLK_RETURN, ButtonStart, -1},
-    {SDLK_KP_ENTER, ButtonStart, -1},
-    {SDLK_1, ButtonStart, -1},
-    {SDLK_p, ButtonStart, -1},
-    {SDLK_5, ButtonCoin, -1},
-    {SDLK_c, ButtonCoin, -1},
-    {SDLK_TAB, ButtonTurn, -1},
-    {SDLK_PLUS, ButtonVolumeUp, -1},
-    {SDLK_EQUALS, ButtonVolumeUp, -1},
-    {SDLK_KP_PLUS, ButtonVolumeUp, -1},
-    {SDLK_MINUS, ButtonVolumeDown, -1},
-    {SDLK_KP_MINUS, ButtonVolumeDown, -1},
-    {SDLK_ESCAPE, ButtonModifier, ButtonVolumeDown},  // quit (on the title screen)
-    {SDLK_BACKSPACE, ButtonModifier, ButtonAbandon},  // abandon the game
-}};
-
-// Standard gamepad buttons as sdl12-compat's game-controller mode numbers them.
-inline constexpr std::array<int, 15> kPadButtons{
-    ButtonFire,        // 0 A
-    ButtonBomb,        // 1 B
-    ButtonFireAlt,     // 2 X
-    ButtonBombAlt,     // 3 Y
-    ButtonCoin,        // 4 Back
-    -1,                // 5 Guide
-    ButtonStart,       // 6 Start
-    -1,                // 7 left stick press
-    -1,                // 8 right stick press
-    ButtonVolumeDown,  // 9 left shoulder
-    ButtonVolumeUp,    // 10 right shoulder
-    ButtonUp,          // 11 d-pad up
-    ButtonDown,        // 12 d-pad down
-    ButtonLeft,        // 13 d-pad left
-    ButtonRight,       // 14 d-pad right
-};
-
-// Left stick: axis 0 left/right, axis 1 up/down.
+// Left stick: axis 0 left/right, axis 1 up/down, as the player sees them.
 inline constexpr std::array<std::array<int, 2>, 2> kStickButtons{{
     {ButtonLeft, ButtonRight},
     {ButtonUp, ButtonDown},
@@ -68,85 +16,165 @@ inline constexpr std::array<std::array<int, 2>, 2> kStickButtons{{
 
 }  // namespace
 
-int buttonsForKey(SDLKey key, std::array<int, 2>& buttons) {
-    for (const KeyBinding& binding : kKeyBindings) {
-        if (binding.key == key) {
-            buttons = {binding.first, binding.second};
-            return binding.second < 0 ? 1 : 2;
-        }
+void applyButtonEvents(const ButtonEvents& events, InputState& input) {
+    for (const ButtonEvent& e : events) {
+        e.down ? buttonDown(input, e.button) : buttonUp(input, e.button);
     }
-    return 0;
 }
 
-int buttonForPadButton(int padButton) {
-    if (padButton < 0 || padButton >= static_cast<int>(kPadButtons.size())) {
-        return -1;
-    }
-    return kPadButtons[padButton];
-}
-
-void DesktopInput::press(int button, InputState& input) {
+void DesktopInput::press(int button, ButtonEvents& out) {
     if (holders_[button]++ == 0) {
-        buttonDown(input, button);
+        out.push(button, true);
     }
 }
 
-void DesktopInput::release(int button, InputState& input) {
+void DesktopInput::release(int button, ButtonEvents& out) {
     if (holders_[button] == 0) {
         return;
     }
     if (--holders_[button] == 0) {
-        buttonUp(input, button);
+        out.push(button, false);
     }
 }
 
-void DesktopInput::stick(int axis, int value, InputState& input) {
+DesktopInput::Held DesktopInput::holdAction(Action action, const GameView& view,
+                                            ButtonEvents& out) {
+    Held held = kNothingHeld;
+    if (action == Action::Pause) {
+        const EscapeButtons buttons = escapeButtons(view);
+        held = {static_cast<std::int8_t>(buttons[0]), static_cast<std::int8_t>(buttons[1])};
+    } else if (action != Action::None) {
+        const ActionInfo& info = actionInfo(action);
+        held = {static_cast<std::int8_t>(turnDirection(presentation_, info.first)),
+                static_cast<std::int8_t>(info.second)};
+    }
+    for (const std::int8_t button : held) {
+        if (button >= 0) {
+            press(button, out);
+        }
+    }
+    return held;
+}
+
+void DesktopInput::releaseHeld(Held& held, ButtonEvents& out) {
+    for (int i = 1; i >= 0; --i) {
+        if (held[i] >= 0) {
+            release(held[i], out);
+        }
+    }
+    held = kNothingHeld;
+}
+
+void DesktopInput::stick(int axis, int value, ButtonEvents& out) {
     const int direction = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
-    int& current = stickDirection_[axis];
-    if (direction == current) {
+    const int wanted =
+        direction == 0 ? -1
+                       : turnDirection(presentation_, kStickButtons[axis][direction > 0 ? 1 : 0]);
+    int& held = stickHeld_[axis];
+    if (wanted == held) {
         return;
     }
-    if (current != 0) {
-        release(kStickButtons[axis][current > 0 ? 1 : 0], input);
+    if (held >= 0) {
+        release(held, out);
     }
-    if (direction != 0) {
-        press(kStickButtons[axis][direction > 0 ? 1 : 0], input);
+    if (wanted >= 0) {
+        press(wanted, out);
     }
-    current = direction;
+    held = wanted;
 }
 
-DesktopRequest DesktopInput::handle(const SDL_Event& event, InputState& input) {
+void DesktopInput::releaseAll(ButtonEvents& out) {
+    for (Held& held : keyHeld_) releaseHeld(held, out);
+    for (Held& held : padHeld_) releaseHeld(held, out);
+    for (int& held : stickHeld_) {
+        if (held >= 0) {
+            release(held, out);
+        }
+        held = -1;
+    }
+    if (startToRelease_) {
+        release(ButtonStart, out);
+        startToRelease_ = false;
+    }
+}
+
+void DesktopInput::setPresentation(Presentation p, ButtonEvents& out) {
+    releaseAll(out);
+    presentation_ = p;
+}
+
+void DesktopInput::focusLost(const GameView& view, ButtonEvents& out) {
+    releaseAll(out);
+    if (focusLossPauses(view)) {
+        press(ButtonStart, out);
+        startToRelease_ = true;
+    }
+}
+
+void DesktopInput::beginFrame(ButtonEvents& out) {
+    if (startToRelease_) {
+        release(ButtonStart, out);
+        startToRelease_ = false;
+    }
+}
+
+DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view,
+                                    ButtonEvents& out) {
     switch (event.type) {
         case SDL_QUIT:
             return DesktopRequest::CloseWindow;
+        case SDL_ACTIVEEVENT:
+            if (event.active.gain == 0 &&
+                (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+                focusLost(view, out);
+            }
+            return DesktopRequest::None;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDLKey key = event.key.keysym.sym;
-            const bool down = event.type == SDL_KEYDOWN;
+            if (key <= SDLK_UNKNOWN || key >= SDLK_LAST) {
+                return DesktopRequest::None;
+            }
+            Held& held = keyHeld_[key];
+            if (event.type == SDL_KEYUP) {
+                releaseHeld(held, out);
+                return DesktopRequest::None;
+            }
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-            if (down && (key == SDLK_F11 || (alt && key == SDLK_RETURN))) {
+            const Action action = bindings_.forKey(key);
+            if (action == Action::Fullscreen || (alt && key == SDLK_RETURN)) {
                 return DesktopRequest::ToggleFullscreen;
             }
-            std::array<int, 2> buttons{};
-            const int count = buttonsForKey(key, buttons);
-            if (down) {
-                for (int i = 0; i < count; ++i) press(buttons[i], input);
-            } else {
-                for (int i = count - 1; i >= 0; --i) release(buttons[i], input);
+            if (action == Action::Presentation) {
+                return DesktopRequest::NextPresentation;
             }
+            releaseHeld(held, out);  // a repeated key-down holds nothing twice
+            held = holdAction(action, view, out);
             return DesktopRequest::None;
         }
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP: {
-            const int button = buttonForPadButton(event.jbutton.button);
-            if (button >= 0) {
-                event.type == SDL_JOYBUTTONDOWN ? press(button, input) : release(button, input);
+            const int button = event.jbutton.button;
+            if (button >= kPadButtonCount) {
+                return DesktopRequest::None;
+            }
+            Held& held = padHeld_[button];
+            releaseHeld(held, out);
+            if (event.type == SDL_JOYBUTTONDOWN) {
+                const Action action = bindings_.forPad(button);
+                if (action == Action::Fullscreen) {
+                    return DesktopRequest::ToggleFullscreen;
+                }
+                if (action == Action::Presentation) {
+                    return DesktopRequest::NextPresentation;
+                }
+                held = holdAction(action, view, out);
             }
             return DesktopRequest::None;
         }
         case SDL_JOYAXISMOTION:
             if (event.jaxis.axis < 2) {
-                stick(event.jaxis.axis, event.jaxis.value, input);
+                stick(event.jaxis.axis, event.jaxis.value, out);
             }
             return DesktopRequest::None;
         default:

@@ -1,41 +1,93 @@
-// The desktop's keyboard and gamepad, turned into the console's button events before the
-// game sees them: the game itself only knows buttons 0..18.
+// The desktop's keyboard, gamepad and window events, turned into the console's button events
+// before the game sees them: the game itself only knows buttons 0..18.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
 
+#include "platform/bindings.h"
+#include "platform/desktop_rules.h"
+#include "platform/presentation.h"
 #include "shell/input.h"
 
 namespace arcwing {
 
 // What a desktop event asks of the front-end besides buttons.
-enum class DesktopRequest { None, ToggleFullscreen, CloseWindow };
+enum class DesktopRequest { None, ToggleFullscreen, NextPresentation, CloseWindow };
+
+struct ButtonEvent {
+    int button;
+    bool down;
+};
+
+// A frame's button events, in the order they happened. Fixed room: a frame never holds more.
+class ButtonEvents {
+  public:
+    void push(int button, bool down) {
+        if (count_ < events_.size()) {
+            events_[count_++] = {button, down};
+        }
+    }
+    void clear() { count_ = 0; }
+    const ButtonEvent* begin() const { return events_.data(); }
+    const ButtonEvent* end() const { return events_.data() + count_; }
+    std::size_t size() const { return count_; }
+
+  private:
+    std::array<ButtonEvent, 256> events_{};
+    std::size_t count_ = 0;
+};
+
+// Feeds events into the game's input, as the console's joystick would.
+void applyButtonEvents(const ButtonEvents& events, InputState& input);
 
 class DesktopInput {
   public:
-    // Translates one SDL event; button changes go straight into the game's input.
-    DesktopRequest handle(const SDL_Event& event, InputState& input);
+    explicit DesktopInput(const Bindings& bindings = defaultBindings()) : bindings_(bindings) {
+        keyHeld_.fill({-1, -1});
+        padHeld_.fill({-1, -1});
+    }
+
+    // Call once per frame before the frame's events: lets go of the start press that a lost
+    // focus fed on the previous frame.
+    void beginFrame(ButtonEvents& out);
+
+    // Translates one SDL event into button events for the game shown as view.
+    DesktopRequest handle(const SDL_Event& event, const GameView& view, ButtonEvents& out);
+
+    // Directions are turned for the picture the player sees. Changing it lets go of every
+    // button, so no direction stays held under its old meaning.
+    void setPresentation(Presentation p, ButtonEvents& out);
+    Presentation presentation() const { return presentation_; }
+
+    // Lets go of every button the front-end holds down.
+    void releaseAll(ButtonEvents& out);
 
     static constexpr int kStickDeadZone = 12000;  // of 32767
 
   private:
-    void press(int button, InputState& input);
-    void release(int button, InputState& input);
-    void stick(int axis, int value, InputState& input);
+    using Held = std::array<std::int8_t, 2>;  // console buttons a key or pad button holds
 
+    void press(int button, ButtonEvents& out);
+    void release(int button, ButtonEvents& out);
+    Held holdAction(Action action, const GameView& view, ButtonEvents& out);
+    void releaseHeld(Held& held, ButtonEvents& out);
+    void stick(int axis, int value, ButtonEvents& out);
+    void focusLost(const GameView& view, ButtonEvents& out);
+
+    Bindings bindings_;
+    Presentation presentation_ = Presentation::Upright;
     // Several keys and pad buttons can drive one console button: it goes down with the first
     // and up with the last.
     std::array<int, kButtonCount> holders_{};
-    std::array<int, 2> stickDirection_{};  // -1, 0 or +1 per axis of the left stick
+    // What each key and pad button pressed, so its release lets go of exactly that, whatever
+    // the screen or presentation has become since.
+    std::array<Held, SDLK_LAST> keyHeld_;
+    std::array<Held, kPadButtonCount> padHeld_;
+    std::array<int, 2> stickHeld_{-1, -1};  // per axis of the left stick: the button held
+    bool startToRelease_ = false;           // the focus pause's start press
 };
-
-// The console buttons a key drives (up to two: the quit and abandon keys are combinations);
-// returns how many.
-int buttonsForKey(SDLKey key, std::array<int, 2>& buttons);
-
-// The console button a standard gamepad button drives, or -1.
-int buttonForPadButton(int padButton);
 
 }  // namespace arcwing

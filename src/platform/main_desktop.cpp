@@ -1,13 +1,21 @@
-// Arcwing on a desktop: a window at three times the console's resolution, keyboard and
-// gamepad mapped onto the console's buttons, 60 frames per second.
+// Arcwing on a desktop: the picture upright (or wide) in a window scaled to the display,
+// keyboard and gamepad mapped onto the console's buttons, 60 frames per second.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/command_line.h"
 #include "platform/desktop_input.h"
+#include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
+#include "platform/player_paths.h"
+#include "platform/settings.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -15,21 +23,12 @@
 
 namespace {
 
-// sdl12-compat settings a player may override from the environment: a crisp 3x window,
+// sdl12-compat settings a player may override from the environment: crisp scaled pixels,
 // gamepads in the standard layout, and frames paced by the game rather than the display.
 void setDesktopDefaults() {
-    setenv("SDL12COMPAT_WINDOW_SCALING", "3", 0);
     setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
     setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
     setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
-}
-
-void printUsage(FILE* to) {
-    std::fprintf(to,
-                 "usage: arcwing [--help]\n"
-                 "Starts Arcwing. The game reads its pictures and sounds from the working\n"
-                 "directory (the generated asset folder). Keys: arrows move, Z/Space fire,\n"
-                 "X bomb, 5/C coin, Enter/1/P start and pause, Escape quits from the title.\n");
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
@@ -73,57 +72,146 @@ class FrameLog {
     FILE* file_ = nullptr;
 };
 
+// --write-settings: a commented file of the current settings for the player to edit. An
+// existing file is the player's own and is never replaced by this.
+int writeSettingsFile(const std::string& path, arcwing::Settings settings,
+                      const arcwing::ScreenChoice& choice) {
+    if (path.empty()) {
+        std::fprintf(stderr,
+                     "arcwing: neither XDG_CONFIG_HOME nor HOME is set; use --settings FILE\n");
+        return 1;
+    }
+    if (access(path.c_str(), F_OK) == 0) {
+        std::fprintf(stderr,
+                     "arcwing: %s already exists; edit it, or move it away to write a fresh one\n",
+                     path.c_str());
+        return 1;
+    }
+    settings.screen = choice;
+    std::string error;
+    if (!arcwing::replaceFile(path, arcwing::settingsFileText(settings), error)) {
+        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("arcwing: wrote %s\n", path.c_str());
+    return 0;
+}
+
+// A choice made while playing (F10, F11) is remembered in the settings file.
+void saveChoice(const std::string& path, const char* name, const char* value) {
+    std::string error;
+    if (!path.empty() && !arcwing::saveDisplaySetting(path, name, value, error)) {
+        std::fprintf(stderr, "arcwing: warning: the choice is not remembered: %s\n", error.c_str());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            printUsage(stdout);
+    using namespace arcwing;
+    CommandLine line;
+    std::string error;
+    switch (parseCommandLine(argc, argv, line, error)) {
+        case CommandLineResult::Error:
+            std::fprintf(stderr, "arcwing: %s\nTry 'arcwing --help'.\n", error.c_str());
+            return 2;
+        case CommandLineResult::Exit:
+            if (line.help) {
+                std::fputs(usageText().c_str(), stdout);
+            } else {
+                std::printf("arcwing %s\n", ARCWING_VERSION);
+            }
             return 0;
-        }
-        std::fprintf(stderr, "arcwing: unknown option \"%s\"\n", argv[i]);
-        printUsage(stderr);
-        return 2;
+        case CommandLineResult::Run:
+            break;
     }
 
-    if (!arcwing::reportUnreadableAssets("arcwing")) {
+    const std::string settingsPath =
+        line.settingsPath.empty() ? defaultSettingsPath() : line.settingsPath;
+    std::vector<std::string> warnings;
+    Settings settings = settingsPath.empty() ? Settings{} : loadSettings(settingsPath, warnings);
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "arcwing: warning: %s\n", warning.c_str());
+    }
+    // The command line decides for this run only; the file keeps the player's own choice.
+    ScreenChoice choice = settings.screen;
+    if (line.presentation) {
+        choice.presentation = *line.presentation;
+    }
+    if (line.scale > 0) {
+        choice.scale = line.scale;
+    }
+    if (line.fullscreen) {
+        choice.fullscreen = *line.fullscreen;
+    }
+
+    if (line.writeSettings) {
+        return writeSettingsFile(settingsPath, settings, choice);
+    }
+
+    if (!reportUnreadableAssets("arcwing")) {
         return 1;
     }
     setDesktopDefaults();
 
-    auto game = std::make_unique<arcwing::GameState>();
-    if (const int status = arcwing::startUp(*game, arcwing::StartupOptions{}); status != 0) {
+    auto game = std::make_unique<GameState>();
+    StartupOptions startup;
+    startup.offscreenCanvas = true;
+    startup.presentFrames = false;
+    if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
+    DesktopScreen screen(displaySize());
+    if (!screen.open(choice)) {
+        return 1;
+    }
+    SDL_ShowCursor(0);
+    screen.present(game->media.canvas.screen);
 
-    arcwing::DesktopInput input;
-    arcwing::FramePacer pacer;
+    DesktopInput input(settings.bindings);
+    ButtonEvents events;
+    input.setPresentation(choice.presentation, events);
+    FramePacer pacer;
     FrameLog frameLog;
     bool windowClosed = false;
     while (!windowClosed) {
         frameLog.frameStarts();
+        events.clear();
+        input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            switch (input.handle(event, game->input)) {
-                case arcwing::DesktopRequest::ToggleFullscreen:
-                    SDL_WM_ToggleFullScreen(game->media.canvas.screen);
+            switch (input.handle(event, viewOf(*game), events)) {
+                case DesktopRequest::ToggleFullscreen:
+                    choice.fullscreen = !choice.fullscreen;
+                    windowClosed = !screen.open(choice);
+                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
                     break;
-                case arcwing::DesktopRequest::CloseWindow:
+                case DesktopRequest::NextPresentation:
+                    choice.presentation = nextPresentation(choice.presentation);
+                    input.setPresentation(choice.presentation, events);
+                    windowClosed = !screen.open(choice);
+                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
+                    break;
+                case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.
                     windowClosed = true;
                     break;
-                case arcwing::DesktopRequest::None:
+                case DesktopRequest::None:
                     break;
             }
         }
-        arcwing::runFrame(*game);
+        applyButtonEvents(events, game->input);
+        runFrame(*game);
+        screen.present(game->media.canvas.screen);
         if (game->quitRequested) {
             break;
         }
         pacer.wait();
     }
 
-    arcwing::releaseMedia(game->media);
+    releaseMedia(game->media);
+    SDL_FreeSurface(game->media.canvas.screen);
+    game->media.canvas.screen = nullptr;
     Mix_CloseAudio();
     SDL_Quit();
     return 0;

@@ -178,13 +178,19 @@ std::vector<std::string> findUnreadableAssets() {
     return bad;
 }
 
-SDL_Surface* loadPicture(const char* path, bool keyed, bool toDisplay) {
+// The format pictures are converted to at load: the screen the game draws on, if asked.
+SDL_PixelFormat* screenFormat(const Media& media) {
+    return media.convertToDisplay && media.canvas.screen != nullptr ? media.canvas.screen->format
+                                                                    : nullptr;
+}
+
+SDL_Surface* loadPicture(const char* path, bool keyed, SDL_PixelFormat* convertTo) {
     SDL_Surface* picture = readPicture(path);
     if (picture == nullptr) {
         return nullptr;
     }
-    if (toDisplay && SDL_GetVideoSurface() != nullptr) {
-        if (SDL_Surface* converted = SDL_DisplayFormat(picture)) {
+    if (convertTo != nullptr) {
+        if (SDL_Surface* converted = SDL_ConvertSurface(picture, convertTo, SDL_SWSURFACE)) {
             SDL_FreeSurface(picture);
             picture = converted;
         }
@@ -197,18 +203,19 @@ SDL_Surface* loadPicture(const char* path, bool keyed, bool toDisplay) {
 
 void loadPlaceholderSlices(Media& media) {
     for (SDL_Surface*& slot : media.backgroundSlots) {
-        replace(slot, loadPicture(kPlaceholderSlice, false, false));
+        replace(slot, loadPicture(kPlaceholderSlice, false, nullptr));
     }
 }
 
 void loadFixedMedia(Media& media, bool toDisplay) {
     media.convertToDisplay = toDisplay;
+    SDL_PixelFormat* format = screenFormat(media);
     for (int i = 0; i < kImageCount; ++i) {
         const bool keyed = static_cast<Image>(i) != Image::Title;
-        replace(media.images[i], loadPicture(kImagePaths[i], keyed, toDisplay));
+        replace(media.images[i], loadPicture(kImagePaths[i], keyed, format));
     }
     for (SDL_Surface*& slot : media.stageImages) {
-        replace(slot, loadPicture(kPlaceholderImage, true, toDisplay));
+        replace(slot, loadPicture(kPlaceholderImage, true, format));
     }
     for (int i = 0; i < kSoundCount; ++i) {
         if (media.sounds[i] != nullptr) {
@@ -251,13 +258,14 @@ void prepareCopiesToScreen(Media& media) {
 }  // namespace
 
 void loadStageMedia(Media& media, int stage) {
+    SDL_PixelFormat* format = screenFormat(media);
     for (int slot = 0; slot < kBackgroundSlots; ++slot) {
         replace(media.backgroundSlots[slot],
-                loadPicture(backgroundSlicePath(stage, slot), false, media.convertToDisplay));
+                loadPicture(backgroundSlicePath(stage, slot), false, format));
     }
     for (int slot = 0; slot < kStageImageSlots; ++slot) {
         if (const char* path = stageImagePath(stage, slot)) {
-            if (SDL_Surface* picture = loadPicture(path, true, media.convertToDisplay)) {
+            if (SDL_Surface* picture = loadPicture(path, true, format)) {
                 replace(media.stageImages[slot], picture);
             }
         }

@@ -29,9 +29,10 @@ std::vector<std::string> allAssetPaths();
 std::vector<std::string> findUnreadableAssets();
 
 // Loads a picture the way the game does: BMP through SDL's reader, PNG through SDL_image.
-// With toDisplay the picture is converted to the screen's format; keyed pictures get the
-// colour key installed.
-SDL_Surface* loadPicture(const char* path, bool keyed, bool toDisplay);
+// With a format the picture is converted to it; keyed pictures get the colour key installed.
+SDL_Surface* loadPicture(const char* path, bool keyed, SDL_PixelFormat* convertTo);
+// The format pictures are loaded in: the screen's, when the media convert to the display.
+SDL_PixelFormat* screenFormat(const Media& media);
 
 // Start-up: placeholders in every scenery slot (before the video mode is set).
 void loadPlaceholderSlices(Media& media);

@@ -41,7 +41,10 @@ int startUp(GameState& game, const StartupOptions& options) {
         return 1;
     }
     SDL_WM_SetCaption(options.windowTitle, options.windowTitle);
-    media.canvas.screen = SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, 0);
+    media.canvas.screen = options.offscreenCanvas
+                              ? SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16,
+                                                     0xF800, 0x07E0, 0x001F, 0)
+                              : SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, 0);
     if (media.canvas.screen == nullptr) {
         std::fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
         return 1;

@@ -10,6 +10,9 @@ struct StartupOptions {
     bool requireJoystick = false;  // the console: its buttons are joystick 0
     bool convertToDisplay = true;  // pictures converted to the screen's format at load
     bool presentFrames = true;     // false in headless runs
+    // The game draws on a 16-bit picture of its own instead of the video surface, and the
+    // host presents it (the desktop turns and scales it into a window it opens itself).
+    bool offscreenCanvas = false;
     const char* windowTitle = "Arcwing";
 };
 

@@ -1,8 +1,10 @@
-// The desktop's keys and gamepad reach the game as console buttons.
+// The desktop's keys, gamepad and window events reach the game as console buttons: turned with
+// the picture, Escape by what the screen shows, and a lost focus pausing play.
 #include "platform/desktop_input.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/direction_turning.h"
 #include "platform/frame_pacer.h"
 
 namespace arcwing {
@@ -31,97 +33,257 @@ SDL_Event stick(int axis, int value) {
     return e;
 }
 
-TEST(DesktopKeys, DefaultBindings) {
+SDL_Event focus(bool gained, Uint8 state = SDL_APPINPUTFOCUS) {
+    SDL_Event e{};
+    e.type = SDL_ACTIVEEVENT;
+    e.active.gain = gained ? 1 : 0;
+    e.active.state = state;
+    return e;
+}
+
+constexpr GameView kTitle{GameMode::Title, false, false};
+constexpr GameView kPlaying{GameMode::Play, false, false};
+constexpr GameView kPaused{GameMode::Play, true, false};
+constexpr GameView kCountdown{GameMode::Play, false, true};
+
+// The front-end and the input it feeds, as the main loop wires them.
+struct Desk {
+    DesktopInput desktop;
+    InputState in;
+    ButtonEvents events;
+
+    explicit Desk(Presentation p = Presentation::Wide) {
+        desktop.setPresentation(p, events);
+        events.clear();
+    }
+    DesktopRequest send(const SDL_Event& e, const GameView& view = kPlaying) {
+        events.clear();
+        const DesktopRequest request = desktop.handle(e, view, events);
+        applyButtonEvents(events, in);
+        return request;
+    }
+    void nextFrame() {
+        events.clear();
+        desktop.beginFrame(events);
+        applyButtonEvents(events, in);
+    }
+    int heldButtons() const {
+        int n = 0;
+        for (int b = 0; b < 8; ++b) n += in.padHeld[b];
+        for (int b = 8; b < kButtonCount; ++b) n += in.held[b];
+        return n;
+    }
+};
+
+TEST(DesktopKeys, DefaultBindingsInTheWidePicture) {
     struct Case {
         SDLKey key;
         int first, second;
     };
     const Case cases[] = {
-        {SDLK_UP, 0, -1},    {SDLK_KP7, 1, -1},    {SDLK_KP9, 7, -1},     {SDLK_KP1, 3, -1},
-        {SDLK_KP3, 5, -1},   {SDLK_z, 12, -1},     {SDLK_SPACE, 12, -1},  {SDLK_x, 15, -1},
-        {SDLK_a, 17, -1},    {SDLK_s, 16, -1},     {SDLK_RETURN, 8, -1},  {SDLK_1, 8, -1},
-        {SDLK_p, 8, -1},     {SDLK_5, 9, -1},      {SDLK_c, 9, -1},       {SDLK_TAB, 13, -1},
-        {SDLK_PLUS, 10, -1}, {SDLK_MINUS, 11, -1}, {SDLK_ESCAPE, 18, 11}, {SDLK_BACKSPACE, 18, 14},
-        {SDLK_q, -1, -1},
+        {SDLK_UP, 0, -1},    {SDLK_KP7, 1, -1},    {SDLK_KP9, 7, -1},        {SDLK_KP1, 3, -1},
+        {SDLK_KP3, 5, -1},   {SDLK_z, 12, -1},     {SDLK_SPACE, 12, -1},     {SDLK_x, 15, -1},
+        {SDLK_a, 17, -1},    {SDLK_s, 16, -1},     {SDLK_RETURN, 8, -1},     {SDLK_1, 8, -1},
+        {SDLK_p, 8, -1},     {SDLK_5, 9, -1},      {SDLK_c, 9, -1},          {SDLK_TAB, 13, -1},
+        {SDLK_PLUS, 10, -1}, {SDLK_MINUS, 11, -1}, {SDLK_BACKSPACE, 18, 14},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.key));
-        std::array<int, 2> buttons{-1, -1};
-        const int count = buttonsForKey(c.key, buttons);
-        EXPECT_EQ(count, c.first < 0 ? 0 : c.second < 0 ? 1 : 2);
-        if (count > 0) {
-            EXPECT_EQ(buttons[0], c.first);
+        Desk d;
+        d.send(key(c.key, true));
+        ASSERT_EQ(d.events.size(), c.second < 0 ? 1u : 2u);
+        EXPECT_EQ(d.events.begin()[0].button, c.first);
+        if (c.second >= 0) {
+            EXPECT_EQ(d.events.begin()[1].button, c.second);
         }
-        if (count > 1) {
-            EXPECT_EQ(buttons[1], c.second);
-        }
+        d.send(key(c.key, false));
+        EXPECT_EQ(d.heldButtons(), 0);
     }
+    Desk d;
+    d.send(key(SDLK_q, true));
+    EXPECT_EQ(d.events.size(), 0u);
 }
 
 TEST(DesktopKeys, TwoKeysOnOneButtonReleaseWithTheLast) {
-    DesktopInput desktop;
-    InputState in;
-    desktop.handle(key(SDLK_z, true), in);
-    desktop.handle(key(SDLK_SPACE, true), in);
-    EXPECT_EQ(in.pressCount[ButtonFire], 1);  // the second key is not a second press
-    desktop.handle(key(SDLK_z, false), in);
-    EXPECT_EQ(in.held[ButtonFire], 1);
-    desktop.handle(key(SDLK_SPACE, false), in);
-    EXPECT_EQ(in.held[ButtonFire], 0);
+    Desk d;
+    d.send(key(SDLK_z, true));
+    d.send(key(SDLK_SPACE, true));
+    EXPECT_EQ(d.in.pressCount[ButtonFire], 1);  // the second key is not a second press
+    d.send(key(SDLK_z, false));
+    EXPECT_EQ(d.in.held[ButtonFire], 1);
+    d.send(key(SDLK_SPACE, false));
+    EXPECT_EQ(d.in.held[ButtonFire], 0);
 }
 
-TEST(DesktopKeys, EscapeHoldsTheQuitCombination) {
-    DesktopInput desktop;
-    InputState in;
-    desktop.handle(key(SDLK_ESCAPE, true), in);
-    EXPECT_EQ(in.held[ButtonModifier], 1);
-    EXPECT_EQ(in.held[ButtonVolumeDown], 1);
-    desktop.handle(key(SDLK_ESCAPE, false), in);
-    EXPECT_EQ(in.held[ButtonModifier], 0);
-    EXPECT_EQ(in.held[ButtonVolumeDown], 0);
+// The player's direction, per presentation, against the game's direction it must drive.
+TEST(DirectionTurning, EachPresentationTurnsTheCompass) {
+    struct Case {
+        Presentation presentation;
+        int pressed, driven;
+    };
+    const Case cases[] = {
+        {Presentation::Upright, ButtonUp, ButtonRight},  // the game's right is the window's top
+        {Presentation::Upright, ButtonRight, ButtonDown},
+        {Presentation::Upright, ButtonDown, ButtonLeft},
+        {Presentation::Upright, ButtonLeft, ButtonUp},
+        {Presentation::Upright, ButtonUpLeft, ButtonUpRight},
+        {Presentation::Upright, ButtonDownRight, ButtonDownLeft},
+        {Presentation::UprightOther, ButtonUp, ButtonLeft},
+        {Presentation::UprightOther, ButtonRight, ButtonUp},
+        {Presentation::UprightOther, ButtonDown, ButtonRight},
+        {Presentation::UprightOther, ButtonLeft, ButtonDown},
+        {Presentation::UprightOther, ButtonUpRight, ButtonUpLeft},
+        {Presentation::Wide, ButtonUp, ButtonUp},
+        {Presentation::Wide, ButtonDownLeft, ButtonDownLeft},
+        {Presentation::Upright, ButtonFire, ButtonFire},  // only directions turn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(presentationInfo(c.presentation).name) + " button " +
+                     std::to_string(c.pressed));
+        EXPECT_EQ(turnDirection(c.presentation, c.pressed), c.driven);
+    }
 }
 
-TEST(DesktopKeys, FullscreenAndCloseAreNotButtons) {
-    DesktopInput desktop;
-    InputState in;
-    EXPECT_EQ(desktop.handle(key(SDLK_F11, true), in), DesktopRequest::ToggleFullscreen);
-    EXPECT_EQ(desktop.handle(key(SDLK_RETURN, true, KMOD_LALT), in),
-              DesktopRequest::ToggleFullscreen);
-    EXPECT_EQ(in.held[ButtonStart], 0);
+TEST(DirectionTurning, KeysPadAndStickAllTurn) {
+    Desk d(Presentation::Upright);
+    d.send(key(SDLK_UP, true));
+    EXPECT_EQ(d.in.moveRight, 1);
+    d.send(key(SDLK_UP, false));
+    d.send(padButton(14, true));  // d-pad right
+    EXPECT_EQ(d.in.moveDown, 1);
+    d.send(padButton(14, false));
+    d.send(stick(1, -30000));  // stick pushed up
+    EXPECT_EQ(d.in.moveRight, 1);
+    d.send(stick(1, 0));
+    EXPECT_EQ(d.heldButtons(), 0);
+}
+
+TEST(DirectionTurning, TurningThePictureLetsGoOfHeldDirections) {
+    Desk d(Presentation::Upright);
+    d.send(key(SDLK_UP, true));
+    d.send(stick(0, 30000));
+    d.events.clear();
+    d.desktop.setPresentation(Presentation::Wide, d.events);
+    applyButtonEvents(d.events, d.in);
+    EXPECT_EQ(d.heldButtons(), 0);
+    // The key's release afterwards lets go of nothing it did not hold.
+    d.send(key(SDLK_UP, false));
+    EXPECT_EQ(d.events.size(), 0u);
+    d.send(key(SDLK_UP, true));
+    EXPECT_EQ(d.in.moveUp, 1);
+}
+
+// Escape by screen: what it holds down, and that it never touches the volume.
+TEST(DesktopRules, EscapeByScreen) {
+    struct Case {
+        const char* name;
+        GameView view;
+        std::vector<int> held;
+    };
+    const Case cases[] = {
+        {"title quits", kTitle, {ButtonModifier, ButtonVolumeDown}},
+        {"play pauses", kPlaying, {ButtonStart}},
+        {"paused play resumes", kPaused, {ButtonStart}},
+        {"countdown: nothing, start would spend a credit", kCountdown, {}},
+        {"game over: nothing", {GameMode::GameOver, false, false}, {}},
+        {"stage load: nothing", {GameMode::StageLoad, false, false}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d;
+        d.send(key(SDLK_ESCAPE, true), c.view);
+        std::vector<int> held;
+        for (const ButtonEvent& e : d.events) {
+            EXPECT_TRUE(e.down);
+            held.push_back(e.button);
+        }
+        EXPECT_EQ(held, c.held);
+        if (c.view.mode != GameMode::Title) {
+            EXPECT_EQ(d.in.held[ButtonVolumeDown], 0);
+        }
+        // Released even when the screen changed while it was held.
+        d.send(key(SDLK_ESCAPE, false), kTitle);
+        EXPECT_EQ(d.heldButtons(), 0);
+    }
+}
+
+TEST(DesktopRules, LosingTheFocusPausesPlayOnceAndLetsGoOfEverything) {
+    struct Case {
+        const char* name;
+        GameView view;
+        Uint8 state;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"play, focus lost", kPlaying, SDL_APPINPUTFOCUS, true},
+        {"play, minimised", kPlaying, SDL_APPACTIVE, true},
+        {"play, mouse left the window", kPlaying, SDL_APPMOUSEFOCUS, false},
+        {"already paused", kPaused, SDL_APPINPUTFOCUS, false},
+        {"countdown", kCountdown, SDL_APPINPUTFOCUS, false},
+        {"title", kTitle, SDL_APPINPUTFOCUS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d;
+        d.send(key(SDLK_LEFT, true), c.view);
+        d.send(key(SDLK_z, true), c.view);
+        d.send(padButton(1, true), c.view);
+        d.send(focus(false, c.state), c.view);
+        const bool mouseOnly = c.state == SDL_APPMOUSEFOCUS;
+        EXPECT_EQ(d.in.moveLeft + d.in.held[ButtonFire] + d.in.held[ButtonBomb], mouseOnly ? 3 : 0);
+        // The pause is a start press the next frame sees, let go of a frame later.
+        EXPECT_EQ(d.in.pressed(ButtonStart), c.pauses);
+        d.nextFrame();
+        EXPECT_EQ(d.in.held[ButtonStart], 0);
+        // The keys' own releases (delivered to another window or after) change nothing.
+        d.send(key(SDLK_LEFT, false), c.view);
+        d.send(key(SDLK_z, false), c.view);
+        d.send(padButton(1, false), c.view);
+        EXPECT_EQ(d.heldButtons(), 0);
+        d.send(focus(true), c.view);
+        EXPECT_EQ(d.events.size(), 0u);
+    }
+}
+
+TEST(DesktopKeys, WindowActionsAreNotButtons) {
+    Desk d;
+    EXPECT_EQ(d.send(key(SDLK_F11, true)), DesktopRequest::ToggleFullscreen);
+    EXPECT_EQ(d.send(key(SDLK_RETURN, true, KMOD_LALT)), DesktopRequest::ToggleFullscreen);
+    EXPECT_EQ(d.send(key(SDLK_F10, true)), DesktopRequest::NextPresentation);
+    EXPECT_EQ(d.in.held[ButtonStart], 0);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_EQ(desktop.handle(quit, in), DesktopRequest::CloseWindow);
+    EXPECT_EQ(d.send(quit), DesktopRequest::CloseWindow);
 }
 
 TEST(DesktopPad, ButtonsAreTranslatedNotPassedThrough) {
-    const int expected[] = {12, 15, 17, 16, 9, -1, 8, -1, -1, 11, 10, 0, 4, 2, 6};
-    for (int pad = 0; pad < 15; ++pad) {
-        EXPECT_EQ(buttonForPadButton(pad), expected[pad]) << "pad button " << pad;
+    const int expected[] = {12, 15, 17, 16, 9, -1, 8, -1, -1, 11, 10, 0, 4, 2, 6, -1};
+    for (int pad = 0; pad < 16; ++pad) {
+        Desk d;
+        d.send(padButton(pad, true));
+        if (expected[pad] < 0) {
+            EXPECT_EQ(d.events.size(), 0u) << "pad button " << pad;
+        } else {
+            ASSERT_EQ(d.events.size(), 1u) << "pad button " << pad;
+            EXPECT_EQ(d.events.begin()->button, expected[pad]) << "pad button " << pad;
+        }
     }
-    EXPECT_EQ(buttonForPadButton(15), -1);
-
-    DesktopInput desktop;
-    InputState in;
-    desktop.handle(padButton(6, true), in);  // Start, not the console's button 6 (right)
-    EXPECT_EQ(in.held[ButtonStart], 1);
-    EXPECT_EQ(in.moveRight, 0);
 }
 
 TEST(DesktopPad, StickHasADeadZoneAndSwitchesSides) {
-    DesktopInput desktop;
-    InputState in;
-    desktop.handle(stick(0, 8000), in);
-    EXPECT_EQ(in.moveRight, 0);
-    desktop.handle(stick(0, 30000), in);
-    EXPECT_EQ(in.moveRight, 1);
-    desktop.handle(stick(0, -30000), in);
-    EXPECT_EQ(in.moveRight, 0);
-    EXPECT_EQ(in.moveLeft, 1);
-    desktop.handle(stick(1, 20000), in);
-    EXPECT_EQ(in.moveDown, 1);
-    desktop.handle(stick(0, 0), in);
-    desktop.handle(stick(1, 0), in);
-    EXPECT_EQ(in.moveLeft + in.moveDown, 0);
+    Desk d;
+    d.send(stick(0, 8000));
+    EXPECT_EQ(d.in.moveRight, 0);
+    d.send(stick(0, 30000));
+    EXPECT_EQ(d.in.moveRight, 1);
+    d.send(stick(0, -30000));
+    EXPECT_EQ(d.in.moveRight, 0);
+    EXPECT_EQ(d.in.moveLeft, 1);
+    d.send(stick(1, 20000));
+    EXPECT_EQ(d.in.moveDown, 1);
+    d.send(stick(0, 0));
+    d.send(stick(1, 0));
+    EXPECT_EQ(d.in.moveLeft + d.in.moveDown, 0);
 }
 
 TEST(FramePacer, DeadlinesAreAbsoluteAndResyncAfterAStall) {

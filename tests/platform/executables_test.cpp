@@ -44,5 +44,34 @@ TEST(DesktopGame, UnknownOptionIsRefused) {
     EXPECT_NE(o.output.find("unknown option"), std::string::npos) << o.output;
 }
 
+TEST(DesktopGame, BadValuesAreErrorsNamingThem) {
+    const CommandOutcome o = runCommand(ARCWING_DESKTOP_BIN " --presentation sideways");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.output.find("sideways"), std::string::npos) << o.output;
+    const CommandOutcome help = runCommand(ARCWING_DESKTOP_BIN " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--write-settings"), std::string::npos) << help.output;
+}
+
+TEST(DesktopGame, WriteSettingsNeverReplacesThePlayersFile) {
+    char folder[] = "/tmp/arcwing-write-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/config/arcwing.ini";
+    const std::string command =
+        std::string(ARCWING_DESKTOP_BIN " --wide --write-settings --settings ") + path;
+    const CommandOutcome first = runCommand(command);
+    EXPECT_EQ(first.status, 0) << first.output;
+    FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    std::array<char, 8192> text{};
+    text[std::fread(text.data(), 1, text.size() - 1, file)] = '\0';
+    std::fclose(file);
+    EXPECT_NE(std::string(text.data()).find("presentation = wide\n"), std::string::npos);
+    const CommandOutcome second = runCommand(command);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.output.find("already exists"), std::string::npos) << second.output;
+    std::system((std::string("rm -rf ") + folder).c_str());
+}
+
 }  // namespace
 }  // namespace arcwing

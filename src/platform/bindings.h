@@ -1,0 +1,139 @@
+// What the player can do from the keyboard and gamepad, and which keys and pad buttons do it.
+// Most actions are console buttons; a few are the front-end's own (fullscreen, presentation,
+// and Escape, whose meaning depends on the screen).
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shell/input.h"
+
+namespace arcwing {
+
+enum class Action : std::int8_t {
+    None = -1,
+    Up,
+    UpLeft,
+    Left,
+    DownLeft,
+    Down,
+    DownRight,
+    Right,
+    UpRight,
+    Fire,
+    Fire2,
+    Bomb,
+    Bomb2,
+    Coin,
+    Start,
+    Turn,
+    VolumeUp,
+    VolumeDown,
+    Abandon,
+    Pause,  // play: pause and resume; title: quit
+    Fullscreen,
+    Presentation,  // the next presentation
+    Count
+};
+inline constexpr int kActionCount = static_cast<int>(Action::Count);
+
+struct ActionInfo {
+    Action action;
+    const char* name;         // in the settings file
+    int first, second;        // console buttons it holds down, -1 for none
+    const char* description;  // in the settings file's comments
+};
+
+// clang-format off
+inline constexpr std::array<ActionInfo, kActionCount> kActions{{
+    // action               name             buttons held                        description
+    {Action::Up,            "up",            ButtonUp,        -1,                "move up the screen"},
+    {Action::UpLeft,        "up-left",       ButtonUpLeft,    -1,                "move up and left"},
+    {Action::Left,          "left",          ButtonLeft,      -1,                "move left"},
+    {Action::DownLeft,      "down-left",     ButtonDownLeft,  -1,                "move down and left"},
+    {Action::Down,          "down",          ButtonDown,      -1,                "move down the screen"},
+    {Action::DownRight,     "down-right",    ButtonDownRight, -1,                "move down and right"},
+    {Action::Right,         "right",         ButtonRight,     -1,                "move right"},
+    {Action::UpRight,       "up-right",      ButtonUpRight,   -1,                "move up and right"},
+    {Action::Fire,          "fire",          ButtonFire,      -1,                "fire (hold for auto-fire)"},
+    {Action::Fire2,         "fire-2",        ButtonFireAlt,   -1,                "the second fire button"},
+    {Action::Bomb,          "bomb",          ButtonBomb,      -1,                "bomb"},
+    {Action::Bomb2,         "bomb-2",        ButtonBombAlt,   -1,                "the second bomb button"},
+    {Action::Coin,          "coin",          ButtonCoin,      -1,                "insert a coin"},
+    {Action::Start,         "start",         ButtonStart,     -1,                "start, pause and continue"},
+    {Action::Turn,          "turn",          ButtonTurn,      -1,                "title screen: turned controls"},
+    {Action::VolumeUp,      "volume-up",     ButtonVolumeUp,  -1,                "volume up (while paused)"},
+    {Action::VolumeDown,    "volume-down",   ButtonVolumeDown, -1,               "volume down (while paused)"},
+    {Action::Abandon,       "abandon",       ButtonModifier,  ButtonAbandon,     "abandon the game (during play)"},
+    {Action::Pause,         "pause",         -1,              -1,                "pause and resume; quit from the title"},
+    {Action::Fullscreen,    "fullscreen",    -1,              -1,                "fullscreen or window"},
+    {Action::Presentation,  "presentation",  -1,              -1,                "upright, upright the other way, wide"},
+}};
+// clang-format on
+
+constexpr bool actionsInOrder() {
+    for (int i = 0; i < kActionCount; ++i) {
+        if (static_cast<int>(kActions[i].action) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(actionsInOrder(), "one row per action, in the enumeration's order");
+
+constexpr const ActionInfo& actionInfo(Action a) {
+    return kActions[static_cast<int>(a)];
+}
+bool actionFromName(std::string_view name, Action& out);
+
+// Standard gamepad buttons as sdl12-compat's game-controller mode numbers them.
+inline constexpr int kPadButtonCount = 15;
+inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+};
+
+// Key names are SDL's ("up", "z", "space", "return", "[7]" for keypad 7), any case, except
+// the few that would read as the settings file's own syntax ("comma", "semicolon", "hash").
+bool keyFromName(std::string_view name, SDLKey& out);
+std::string keyName(SDLKey key);
+bool padButtonFromName(std::string_view name, int& out);
+
+// Which action each key and pad button drives.
+struct Bindings {
+    std::array<Action, SDLK_LAST> keys;
+    std::array<Action, kPadButtonCount> pad;
+
+    Bindings() {
+        keys.fill(Action::None);
+        pad.fill(Action::None);
+    }
+    Action forKey(SDLKey key) const {
+        return key >= 0 && key < SDLK_LAST ? keys[key] : Action::None;
+    }
+    Action forPad(int button) const {
+        return button >= 0 && button < kPadButtonCount ? pad[button] : Action::None;
+    }
+};
+
+// The keys and pad buttons a new player starts with.
+Bindings defaultBindings();
+
+}  // namespace arcwing

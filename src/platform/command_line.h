@@ -1,0 +1,39 @@
+// The desktop game's command line: one table row per option, so adding one is adding a row.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/presentation.h"
+
+namespace arcwing {
+
+// What the command line asked for; unset fields leave the settings file's choice.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool writeSettings = false;
+    std::optional<Presentation> presentation;
+    int scale = 0;  // 0: not given
+    std::optional<bool> fullscreen;
+    std::string settingsPath;  // empty: the standard place
+};
+
+struct OptionRow {
+    const char* name;   // "--scale"
+    const char* value;  // what follows it ("N"), nullptr when it takes nothing
+    const char* help;
+    // Applies the option; false with a message in error when the value is no good.
+    bool (*apply)(CommandLine& line, const char* value, std::string& error);
+};
+
+enum class CommandLineResult { Run, Exit, Error };
+
+// Reads argv. Error: message names the option or value (the caller exits with status 2).
+CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLine& out,
+                                   std::string& error);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace arcwing

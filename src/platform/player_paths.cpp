@@ -1,0 +1,34 @@
+// XDG base directories.
+#include "platform/player_paths.h"
+
+#include <cstdlib>
+
+namespace arcwing {
+namespace {
+
+std::string absoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    // The standard says a relative path in these variables is to be ignored.
+    return value != nullptr && value[0] == '/' ? value : "";
+}
+
+}  // namespace
+
+std::string configDirectory() {
+    std::string base = absoluteVariable("XDG_CONFIG_HOME");
+    if (base.empty()) {
+        const std::string home = absoluteVariable("HOME");
+        if (home.empty()) {
+            return "";
+        }
+        base = home + "/.config";
+    }
+    return base + "/arcwing";
+}
+
+std::string defaultSettingsPath() {
+    const std::string directory = configDirectory();
+    return directory.empty() ? "" : directory + "/arcwing.ini";
+}
+
+}  // namespace arcwing

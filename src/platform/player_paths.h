@@ -1,0 +1,16 @@
+// Where the player's own files live, from the XDG base directory variables with their
+// standard fallbacks, resolved here and nowhere else.
+#pragma once
+
+#include <string>
+
+namespace arcwing {
+
+// $XDG_CONFIG_HOME/arcwing, or ~/.config/arcwing when it is unset or not absolute; empty when
+// neither it nor HOME is known.
+std::string configDirectory();
+
+// The settings file: configDirectory()/arcwing.ini.
+std::string defaultSettingsPath();
+
+}  // namespace arcwing
