@@ -32,6 +32,7 @@ Pictures allPictures() {
     drawEnemies(pics);
     drawBosses(pics);
     drawScenery(pics);
+    drawArcadePictures(pics);
     return pics;
 }
 

@@ -1,4 +1,4 @@
-// Player file locations, atomic replacement and setting a damaged file aside.
+// Player file helpers.
 #include "platform/arcade/player_files.h"
 
 #include <fcntl.h>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace arcwing {
@@ -22,18 +21,6 @@ bool exists(const std::string& path) {
 }
 
 }  // namespace
-
-std::string arcwingDataDir() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return std::string(data) + "/arcwing";
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        return {};
-    }
-    return std::string(home) + "/.local/share/arcwing";
-}
 
 std::string makeFolders(const std::string& path) {
     if (path.empty()) {
@@ -54,41 +41,6 @@ std::string makeFolders(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         return path + " is not a folder";
-    }
-    return {};
-}
-
-std::string replaceFileAtomically(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".new";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return describeErrno("cannot write", temporary);
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const std::string problem = describeErrno("cannot write", temporary);
-            close(fd);
-            unlink(temporary.c_str());
-            return problem;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (fsync(fd) != 0) {
-        const std::string problem = describeErrno("cannot flush", temporary);
-        close(fd);
-        unlink(temporary.c_str());
-        return problem;
-    }
-    close(fd);
-    if (rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string problem = describeErrno("cannot replace", path);
-        unlink(temporary.c_str());
-        return problem;
     }
     return {};
 }

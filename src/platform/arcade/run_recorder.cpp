@@ -211,11 +211,12 @@ void RunRecorder::gameBegan(long frame) {
     std::fprintf(file_, "# frame %ld: a game begins\n", frame);
 }
 
-void RunRecorder::gameEnded(long frame, long score) {
+void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
     if (file_ == nullptr) {
         return;
     }
-    std::fprintf(file_, "# frame %ld: game over, score %ld\n", frame, score);
+    std::fprintf(file_, "# frame %ld: %s, score %ld\n", frame,
+                 abandoned ? "the game is abandoned" : "game over", score);
     if (score > best_) {
         best_ = score;
         const long end = std::ftell(file_);

@@ -29,8 +29,9 @@ class RunRecorder {
     // A game began on this frame: the first one creates the file (a run with no game is
     // not kept) and writes every event so far.
     void gameBegan(long frame);
-    // A game ended: its score goes into the run's best, and everything so far is on the disk.
-    void gameEnded(long frame, long score);
+    // A game ended (abandoned: left for the title during play): its score goes into the
+    // run's best, and everything so far is on the disk.
+    void gameEnded(long frame, long score, bool abandoned = false);
     // The program quits after `frames` frames: the last events are written and the file is
     // closed.
     void finish(long frames);

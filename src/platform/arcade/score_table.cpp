@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/arcade/player_files.h"
+#include "platform/settings.h"
 
 namespace arcwing {
 namespace {
@@ -173,7 +174,8 @@ ScoreLoad loadScoreTable(const std::string& path) {
 }
 
 std::string saveScoreTable(const std::string& path, const ScoreTable& table) {
-    return replaceFileAtomically(path, formatScoreTable(table));
+    std::string error;
+    return replaceFile(path, formatScoreTable(table), error) ? "" : error;
 }
 
 }  // namespace arcwing

@@ -30,25 +30,15 @@ std::vector<ScriptEvent> parse(const std::string& text) {
     return parsed.events;
 }
 
+// The one name in a folder, or how many there are.
 std::string onlyFile(const std::string& folder) {
-    std::string found;
-    const std::string command = "ls '" + folder + "'";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char line[512];
-        int count = 0;
-        while (std::fgets(line, sizeof line, pipe)) {
-            found = line;
-            ++count;
-        }
-        pclose(pipe);
-        if (count != 1) {
-            return "(" + std::to_string(count) + " files)";
-        }
+    std::string names = testing::listFolder(folder);
+    const std::size_t count = static_cast<std::size_t>(std::count(names.begin(), names.end(), ' '));
+    if (count != 1) {
+        return "(" + std::to_string(count) + " files)";
     }
-    if (!found.empty() && found.back() == '\n') {
-        found.pop_back();
-    }
-    return found;
+    names.pop_back();
+    return names;
 }
 
 TEST(RunRecorder, ARunWithoutAGameLeavesNoFile) {

@@ -174,14 +174,13 @@ TEST(ScoreTableFile, SavedAtomicallyAndAnUnwritableFolderIsReported) {
     table.insert(entry(42, "ABC"));
     EXPECT_EQ(saveScoreTable(path, table), "");
     EXPECT_EQ(loadScoreTable(path).table.entries().size(), 1u);
-    struct stat info {};
-    EXPECT_NE(stat((path + ".new").c_str(), &info), 0) << "no temporary left beside it";
+    EXPECT_EQ(testing::listFolder(dir.path()), "scores ") << "no temporary left beside it";
 
     if (geteuid() != 0) {
         chmod(dir.path().c_str(), 0555);
         table.insert(entry(43, "DEF"));
         const std::string problem = saveScoreTable(path, table);
-        EXPECT_NE(problem.find("cannot write"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("cannot write beside"), std::string::npos) << problem;
         chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(loadScoreTable(path).table.entries().size(), 1u) << "the old table is whole";
     }

@@ -1,7 +1,11 @@
 // A fresh folder under the system's temporary folder for one test, removed afterwards.
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdlib>
 #include <string>
@@ -42,6 +46,23 @@ inline std::string readText(const std::string& path) {
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
         std::fclose(f);
     }
+    return text;
+}
+
+// The names in a folder, sorted, each followed by a space.
+inline std::string listFolder(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) text += name + " ";
     return text;
 }
 
