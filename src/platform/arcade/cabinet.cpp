@@ -7,6 +7,7 @@
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"
+#include "shell/state_hash.h"
 
 namespace arcwing {
 namespace {
@@ -238,7 +239,7 @@ SDL_Surface* Cabinet::compose() {
 }
 
 void Cabinet::quit() {
-    recorder_.finish(frame_);
+    recorder_.finish(frame_, hashGameState(live_));
 }
 
 }  // namespace arcwing

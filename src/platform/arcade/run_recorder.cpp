@@ -227,11 +227,12 @@ void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
     flushToDisk();
 }
 
-void RunRecorder::finish(long frames) {
+void RunRecorder::finish(long frames, std::uint64_t stateHash) {
     if (file_ == nullptr) {
         return;
     }
-    std::fprintf(file_, "# frames: %ld (the run ends here)\n", frames);
+    std::fprintf(file_, "# frames: %ld, state %016llx (the run ends here)\n", frames,
+                 static_cast<unsigned long long>(stateHash));
     flushToDisk();
     if (file_ != nullptr) {
         std::fclose(file_);

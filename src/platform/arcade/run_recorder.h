@@ -4,6 +4,7 @@
 // date and time the run began.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -32,9 +33,9 @@ class RunRecorder {
     // A game ended (abandoned: left for the title during play): its score goes into the
     // run's best, and everything so far is on the disk.
     void gameEnded(long frame, long score, bool abandoned = false);
-    // The program quits after `frames` frames: the last events are written and the file is
-    // closed.
-    void finish(long frames);
+    // The program quits after `frames` frames, leaving the game in the state with this
+    // fingerprint: the last events and both are written, and the file is closed.
+    void finish(long frames, std::uint64_t stateHash);
 
     bool recording() const { return file_ != nullptr; }
     // The file's name inside the folder; empty until the first game began.

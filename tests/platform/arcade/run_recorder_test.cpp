@@ -47,7 +47,7 @@ TEST(RunRecorder, ARunWithoutAGameLeavesNoFile) {
     EXPECT_EQ(recorder.prepare(), "");
     recorder.event(0, 9, true);
     recorder.event(3, 9, false);
-    recorder.finish(100);
+    recorder.finish(100, 0);
     EXPECT_EQ(onlyFile(dir / "replays"), "(0 files)");
 }
 
@@ -65,13 +65,13 @@ TEST(RunRecorder, WholeRunWithHeaderAndTheBestScore) {
     recorder.event(1000, 8, true);
     recorder.gameBegan(1001);
     recorder.gameEnded(1800, 560);  // worse: the best stays
-    recorder.finish(2000);
+    recorder.finish(2000, 0xabc);
 
     EXPECT_EQ(recorder.fileName(), runFileStem(kNoon) + ".input");
     const std::string text = readText(dir / recorder.fileName());
     EXPECT_EQ(text.rfind("# Arcwing 0.1, a run recorded ", 0), 0u) << text;
     EXPECT_NE(text.find("# best score of the run:      12340\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("# frames: 2000"), std::string::npos);
+    EXPECT_NE(text.find("# frames: 2000, state 0000000000000abc"), std::string::npos);
     const std::vector<ScriptEvent> events = parse(text);
     ASSERT_EQ(events.size(), 6u);
     EXPECT_EQ(events[0].frame, 0);
@@ -128,7 +128,7 @@ TEST(RunRecorder, AnUnwritableFolderIsOneWarningAndNothingElse) {
     recorder.event(0, 9, true);
     recorder.gameBegan(1);
     recorder.gameEnded(2, 5);
-    recorder.finish(3);
+    recorder.finish(3, 0);
     EXPECT_TRUE(recorder.takeWarnings().empty());
     EXPECT_FALSE(recorder.recording());
 }

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace arcwing::testing {
 
