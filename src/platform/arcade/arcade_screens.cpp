@@ -41,8 +41,6 @@ inline constexpr int kEntryLetterStep = 26;
 inline constexpr int kEntryHelpY = 182;
 inline constexpr int kEntryHelpStep = 14;
 inline constexpr int kEntryTimeY = 250;
-inline constexpr int kBlinkFrames = 64;  // on for the first 44 of every 64 frames
-inline constexpr int kBlinkOn = 44;
 
 inline constexpr Rgb kCursorColour{255, 200, 60};
 
@@ -119,10 +117,8 @@ void ArcadeScreens::centredCaption(Canvas& canvas, ArcadePicture caption, int y)
               (kPageWidth - imageHeight(image)) / 2);
 }
 
-void ArcadeScreens::drawInsertCoin(Canvas& canvas, long frame) {
-    if (frame % kBlinkFrames < kBlinkOn) {
-        centredCaption(canvas, ArcadePicture::InsertCoin, kInsertCoinY);
-    }
+void ArcadeScreens::drawInsertCoin(Canvas& canvas) {
+    centredCaption(canvas, ArcadePicture::InsertCoin, kInsertCoinY);
 }
 
 void ArcadeScreens::drawTable(Canvas& canvas, const ScoreTable& table, int highlight) {
@@ -156,7 +152,7 @@ void ArcadeScreens::drawEntry(Canvas& canvas, const InitialsEntry& entry, long s
     const GlyphCells large = cellsOf(ArcadePicture::LargeGlyphs);
     const int firstX =
         (kPageWidth - (InitialsEntry::kSlots - 1) * kEntryLetterStep - large.along) / 2;
-    const bool blinkOn = frame % 32 < 22;
+    const bool blinkOn = frame % 32 < 22;  // the letter being chosen blinks
     for (int slot = 0; slot < InitialsEntry::kSlots; ++slot) {
         const int x = firstX + slot * kEntryLetterStep;
         const bool current = slot == entry.slot();

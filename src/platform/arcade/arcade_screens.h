@@ -53,8 +53,8 @@ class ArcadeScreens {
     void drawTable(Canvas& canvas, const ScoreTable& table, int highlight);
     // The initials entry for a score that takes `place`; `frame` makes the cursor blink.
     void drawEntry(Canvas& canvas, const InitialsEntry& entry, long score, int place, long frame);
-    // "INSERT COIN" over whatever is on the picture, blinking.
-    void drawInsertCoin(Canvas& canvas, long frame);
+    // "INSERT COIN" over whatever is on the picture.
+    void drawInsertCoin(Canvas& canvas);
 
   private:
     SDL_Surface* picture(ArcadePicture which) const { return pictures_[static_cast<int>(which)]; }

@@ -228,11 +228,11 @@ SDL_Surface* Cabinet::compose() {
             } else {
                 SDL_FillRect(overlay_, nullptr, 0);
             }
-            screens_.drawInsertCoin(overlayCanvas_, attract_.framesOnScreen());
+            screens_.drawInsertCoin(overlayCanvas_);
             return overlay_;
         case AttractScreen::Scores:
             screens_.drawTable(overlayCanvas_, table_, -1);
-            screens_.drawInsertCoin(overlayCanvas_, attract_.framesOnScreen());
+            screens_.drawInsertCoin(overlayCanvas_);
             return overlay_;
     }
     return live_.media.canvas.screen;
