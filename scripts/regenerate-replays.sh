@@ -24,8 +24,9 @@ replay=build/release/tools/replay/arcwing-replay
 dir=tests/data/replays
 
 # name and number of frames: the autopilot's game is back on the title by frame 4391; the
-# session quits on frame 1000; the wipe-out is back on the title by frame 2718.
-replays=("autopilot 4450" "session 1001" "stage2-wipeout 2760")
+# session quits on frame 1000; the wipe-out is back on the title by frame 2718; the barrage
+# (fire held all game, every bomb spent) by frame 2290.
+replays=("autopilot 4450" "session 1001" "stage2-wipeout 2760" "barrage 2350")
 
 if [ "$rerecord" = 1 ]; then
   tmp=$(mktemp)

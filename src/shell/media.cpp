@@ -6,6 +6,9 @@ namespace arcwing {
 void playSound(Media& media, Sound sound) {
     const int index = static_cast<int>(sound);
     media.soundsStarted[index] += 1;
+    if (media.soundListener != nullptr) {
+        media.soundListener(media.soundListenerContext, sound);
+    }
     Mix_Chunk* chunk = media.sounds[index];
     // With every channel busy the sound is dropped. Asked first, because a refused play
     // leaves an error message behind that costs the mixer a heap allocation each time.

@@ -69,6 +69,10 @@ struct Media {
     std::array<Mix_Chunk*, kSoundCount> sounds{};
     // How often each sound was started; lets checks hear the game without a speaker.
     std::array<std::uint32_t, kSoundCount> soundsStarted{};
+    // Told of each sound the game starts, in order, before the mixer is asked: the headless
+    // runner's sound log listens here to model the mix. Null in the game.
+    void (*soundListener)(void* context, Sound sound) = nullptr;
+    void* soundListenerContext = nullptr;
 
     SDL_Surface* image(Image which) const { return images[static_cast<int>(which)]; }
 };

@@ -42,7 +42,7 @@ std::string freshDir(const char* tag) {
 }
 
 int run(const std::string& dir) {
-    std::string cmd = std::string("\"") + ARCWING_ASSETGEN + "\" \"" + dir + "\"";
+    std::string cmd = std::string(ARCWING_ASSETGEN) + " \"" + dir + "\"";
     return std::system(cmd.c_str());
 }
 
@@ -70,7 +70,7 @@ TEST(AssetDeterminism, TwoRunsWriteIdenticalFiles) {
 }
 
 TEST(AssetDeterminism, RejectsBadArguments) {
-    std::string cmd = std::string("\"") + ARCWING_ASSETGEN + "\" --no-such-option 2>/dev/null";
+    std::string cmd = std::string(ARCWING_ASSETGEN) + " --no-such-option 2>/dev/null";
     EXPECT_NE(std::system(cmd.c_str()), 0);
 }
 

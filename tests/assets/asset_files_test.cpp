@@ -466,6 +466,177 @@ TEST(AssetScenery, StagesLookDifferent) {
 }
 
 // ---------------------------------------------------------------------------
+// The scenery is the backdrop, not the action: enemy bullets must stand out on
+// it. Measured against the bullet picture's own colours, so a change to the
+// bullets is measured too.
+
+int luma(const Rgb& c) {
+    return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+}
+
+double distance(const Rgb& a, const Rgb& b) {
+    return std::sqrt(static_cast<double>((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                                         (a.b - b.b) * (a.b - b.b)));
+}
+
+// Every colour a bullet is drawn in, apart from its near-black rim.
+std::vector<Rgb> bulletColours() {
+    Picture b("sprite/ebullet.bmp");
+    std::vector<Rgb> out;
+    if (!b.ok())
+        return out;
+    for (int y = 0; y < b.h(); ++y)
+        for (int x = 0; x < b.w(); ++x) {
+            Rgb c = b.at(x, y);
+            if (c.key() || luma(c) < 40)
+                continue;
+            bool seen = std::any_of(out.begin(), out.end(),
+                                    [&](const Rgb& o) { return distance(o, c) == 0; });
+            if (!seen)
+                out.push_back(c);
+        }
+    return out;
+}
+
+std::vector<std::unique_ptr<Picture>> stageSlices(int stage, int slices) {
+    std::vector<std::unique_ptr<Picture>> out;
+    for (int i = 0; i < slices; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "bg/s%d/st_%d_%02d.png", stage, stage, i);
+        out.push_back(std::make_unique<Picture>(name));
+    }
+    return out;
+}
+
+// How far (straight-line RGB distance) each of a stage's scenery pixels lies
+// from the nearest bullet colour.
+std::vector<double> bulletDistances(int stage, int slices, const std::vector<Rgb>& bullets) {
+    std::vector<double> out;
+    for (const auto& s : stageSlices(stage, slices)) {
+        if (!s->ok())
+            return {};
+        for (int y = 0; y < s->h(); ++y)
+            for (int x = 0; x < s->w(); ++x) {
+                Rgb c = s->at(x, y);
+                double nearest = 1e9;
+                for (const Rgb& b : bullets) nearest = std::min(nearest, distance(b, c));
+                out.push_back(nearest);
+            }
+    }
+    return out;
+}
+
+double shareWithin(const std::vector<double>& distances, double radius) {
+    auto near = std::count_if(distances.begin(), distances.end(),
+                              [radius](double d) { return d < radius; });
+    return static_cast<double>(near) / static_cast<double>(distances.size());
+}
+
+TEST(AssetScenery, BulletColoursStandOutOnBothStages) {
+    const std::vector<Rgb> bullets = bulletColours();
+    ASSERT_GE(bullets.size(), 8u);
+    const std::vector<double> stage1 = bulletDistances(1, 15, bullets);
+    const std::vector<double> stage2 = bulletDistances(2, 17, bullets);
+    ASSERT_FALSE(stage1.empty() || stage2.empty());
+    for (double radius : {60.0, 100.0})
+        std::printf(
+            "scenery pixels within %.0f of a bullet colour: stage 1 %.3f %%, stage 2 %.3f %%\n",
+            radius, shareWithin(stage1, radius) * 100, shareWithin(stage2, radius) * 100);
+    EXPECT_LE(shareWithin(stage1, 60), 0.0005) << "stage 1's scenery borrows the bullets' colours";
+    EXPECT_LE(shareWithin(stage2, 60), 0.0005) << "stage 2's scenery borrows the bullets' colours";
+    EXPECT_LE(shareWithin(stage2, 60), shareWithin(stage1, 60))
+        << "bullets are harder to read on stage 2 than on stage 1";
+}
+
+// A bullet is a small hot blob in a dark rim; a speck of scenery no bigger
+// than that, clearly brighter than everything around it, reads as one.
+int bulletLikeSpecks(const Picture& p) {
+    const int w = p.w(), h = p.h();
+    std::vector<int> l(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) l[static_cast<std::size_t>(y * w + x)] = luma(p.at(x, y));
+    auto at = [&](int x, int y) { return l[static_cast<std::size_t>(y * w + x)]; };
+    int specks = 0;
+    for (int size = 1; size <= 4; ++size)
+        for (int y = 1; y + size < h; ++y)
+            for (int x = 1; x + size < w; ++x) {
+                int inner = 255, outer = 0;
+                for (int j = -1; j <= size; ++j)
+                    for (int i = -1; i <= size; ++i) {
+                        bool border = i < 0 || j < 0 || i == size || j == size;
+                        if (border)
+                            outer = std::max(outer, at(x + i, y + j));
+                        else
+                            inner = std::min(inner, at(x + i, y + j));
+                    }
+                specks += inner - outer >= 32 ? 1 : 0;
+            }
+    return specks;
+}
+
+TEST(AssetScenery, NoBulletSizedBrightSpecksOnStage2) {
+    int specks = 0;
+    for (const auto& s : stageSlices(2, 17)) {
+        ASSERT_TRUE(s->ok());
+        specks += bulletLikeSpecks(*s);
+    }
+    EXPECT_EQ(specks, 0);
+}
+
+// The ground structures and ground enemies of stage 2 stay readable on its
+// deck: each is clearly brighter than even the brightest stretch of scenery.
+struct GroundCase {
+    const char* path;
+};
+
+void PrintTo(const GroundCase& c, std::ostream* os) {
+    *os << c.path;
+}
+
+class AssetGroundContrast : public ::testing::TestWithParam<GroundCase> {};
+
+const GroundCase kStage2Ground[] = {
+    {"sprite/bg/s2_h1.bmp"},  {"sprite/bg/s2_h2.bmp"},  {"sprite/enemy/201.bmp"},
+    {"sprite/enemy/202.bmp"}, {"sprite/enemy/206.bmp"}, {"sprite/enemy/208.bmp"},
+    {"sprite/enemy/209.bmp"}, {"sprite/enemy/210.bmp"}, {"sprite/enemy/211.bmp"},
+};
+
+// The mean brightness of the brightest 41 x 40 patch of stage 2's scenery.
+double brightestDeckPatch() {
+    double best = 0;
+    for (const auto& s : stageSlices(2, 17)) {
+        if (!s->ok())
+            return 255;
+        for (int y = 0; y + 40 <= s->h(); y += 20)
+            for (int x = 0; x + 41 <= s->w(); x += 41)
+                best = std::max(best, s->meanLuma(x, y, 41, 40));
+    }
+    return best;
+}
+
+TEST_P(AssetGroundContrast, StandsOutOnTheDeck) {
+    static const double deck = brightestDeckPatch();
+    Picture p(GetParam().path);
+    ASSERT_TRUE(p.ok());
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < p.h(); ++y)
+        for (int x = 0; x < p.w(); ++x) {
+            Rgb c = p.at(x, y);
+            if (c.key() || luma(c) < 30)  // the outline is not the body
+                continue;
+            sum += luma(c);
+            ++n;
+        }
+    ASSERT_GT(n, 0);
+    std::printf("%s: body %.1f, brightest deck patch %.1f\n", GetParam().path, sum / n, deck);
+    EXPECT_GE(sum / n - deck, 15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stage2, AssetGroundContrast, ::testing::ValuesIn(kStage2Ground),
+                         [](const auto& tp) { return caseName(tp.param.path); });
+
+// ---------------------------------------------------------------------------
 // Sounds: loaded by the mixer as the game does; mono 22050 Hz 16-bit, short,
 // normalised without clipping, silent at both ends.
 

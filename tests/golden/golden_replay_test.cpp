@@ -23,10 +23,12 @@ struct GoldenCase {
 // session: coins, turned controls, pause with the volume buttons, both bomb and fire
 // buttons, a continue, the abandon and the quit.
 // stage2-wipeout: the autopilot's stage 1, then every ship lost on stage 2 and no continue.
+// barrage: fire held all game and every bomb spent, through a continue to the stage-1 boss.
 const GoldenCase kGoldenCases[] = {
     {"autopilot", "the autopilot's whole game"},
     {"session", "a session at the cabinet using every button"},
     {"stage2-wipeout", "every ship lost on stage 2"},
+    {"barrage", "fire held all game and every bomb spent"},
 };
 
 class GoldenReplay : public ::testing::TestWithParam<GoldenCase> {};

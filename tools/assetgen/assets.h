@@ -34,6 +34,8 @@ void drawScenery(Pictures& pics);           // bg/*, title.png
 void drawArcadePictures(Pictures& pics);    // arcade/*: the table, the initials, insert coin
 // Both stages' full panoramas (for review), in stage order.
 std::vector<art::Image> panoramas();
+// Stage 2's panorama, the sea fortress.
+art::Image seaFortress();
 std::vector<Sound> makeSounds();
 
 // Shared palette.

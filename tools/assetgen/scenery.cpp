@@ -1,8 +1,9 @@
-// The two stages' scenery, seen from straight above, and the title picture.
-// Each stage is one long panorama cut into 205-pixel slices. Fine texture
-// repeats every 205 pixels everywhere; the large shapes (coast, woods,
-// river, roads, decks) drift freely and settle into a 205-pixel repeat over
-// the second-to-last slice, so the last slice joins itself.
+// Stage 1's scenery, seen from straight above, the slicing of both stages'
+// panoramas and the title picture. Each stage is one long panorama cut into
+// 205-pixel slices. On stage 1 fine texture repeats every 205 pixels
+// everywhere; the large shapes (coast, woods, river, roads) drift freely and
+// settle into a 205-pixel repeat over the second-to-last slice, so the last
+// slice joins itself. Stage 2, the sea fortress, is drawn in fortress.cpp.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,7 +50,7 @@ Rgb pick(const Rgb* tones, int n, double v, int x, int y) {
 
 const Rgb kSea[3] = {rgb(22, 50, 84), rgb(30, 72, 108), rgb(42, 98, 126)};
 const Rgb kShallow[2] = {rgb(48, 118, 132), rgb(70, 144, 146)};
-const Rgb kFoam = rgb(176, 206, 206);
+const Rgb kFoam = rgb(150, 176, 174);
 const Rgb kSandT[3] = {rgb(148, 130, 86), rgb(178, 160, 108), rgb(198, 182, 128)};
 const Rgb kGrass[3] = {rgb(52, 86, 46), rgb(68, 106, 54), rgb(86, 124, 62)};
 const Rgb kFieldTones[4] = {rgb(124, 122, 62), rgb(98, 110, 52), rgb(120, 96, 64),
@@ -194,127 +195,11 @@ Rgb stage1Pixel(const Stage1& s, int x, int y) {
                         : mix(crop, rgb(200, 190, 140), (grain - 0.5) * 0.3 + 0.05);
 }
 
-// ---- Stage 2: the deck of a sea fortress: steel plates, vents, hatches,
-// pipes and a trench, with warning paint and dim lights.
-
-const Rgb kWater2[2] = {rgb(16, 30, 52), rgb(24, 44, 70)};
-const Rgb kPlate[3] = {rgb(50, 58, 74), rgb(62, 72, 90), rgb(76, 88, 108)};
-const Rgb kSeam = rgb(26, 30, 42), kPlateHi = rgb(104, 118, 140);
-const Rgb kHazard = rgb(190, 156, 48), kAmber = rgb(255, 168, 60), kAmberDim = rgb(132, 92, 52);
-const Rgb kCyan = rgb(70, 184, 204);
-
-struct Stage2 {
-    int slices = 17;
-};
-
-// Panel type of a 41 x 40 deck plate; the last slice keeps one fixed set.
-int panelType(int col, int row) {
-    std::uint32_t c = static_cast<std::uint32_t>(col >= 80 ? 80 + (col % 5) : col);
-    return static_cast<int>(hash3(c, static_cast<std::uint32_t>(row), 21u) % 7);
-}
-
-Rgb stage2Pixel(const Stage2& s, int x, int y) {
-    const double fx = x + 0.5, fy = y + 0.5;
-    (void)s;
-    // The fortress's edge: open water in the first part of the first slice.
-    double edge = 110 + 6 * std::sin(fy / 20.0);
-    if (fx < edge - 8) {
-        double wave = tiled(fx, fy, 41, 6, 71u, 2);
-        return pick(kWater2, 2, wave, x, y);
-    }
-    if (fx < edge)
-        return fx < edge - 6 ? kSeam : (fx < edge - 3 ? kPlateHi : kHazard);
-    // A pipe bundle along the bottom and a trench across the middle.
-    double grain = tiled(fx, fy, 41, 3, 72u, 2);
-    if (fy >= 196 && fy < 214) {
-        double ly = std::fmod(fy - 196, 6.0);
-        if (static_cast<int>(fx) % 41 < 3)
-            return kPlate[0];  // pipe clamps
-        Rgb base = ly < 1.5 ? kPlateHi : ly < 4 ? kPlate[1] : kPlate[0];
-        if (static_cast<int>(fy - 196) / 6 == 1 && (x % 41) % 20 < 3)
-            return kCyan;  // lamps along the pipe
-        return ly >= 5 ? kSeam : base;
-    }
-    if (fy >= 100 && fy < 124) {
-        if (fy < 102)
-            return kPlateHi;
-        if (fy < 104)
-            return kSeam;
-        if (fy >= 121)
-            return kPlate[0];
-        double glowLine = std::fabs(fy - 113);
-        if (glowLine < 1.0)
-            return (x % 41) % 10 < 5 ? kAmber : kAmberDim;
-        return pick(kWater2, 2, grain * 0.5, x, y) == kWater2[0] ? rgb(20, 22, 32)
-                                                                 : rgb(28, 30, 42);
-    }
-    // Deck plates.
-    int col = static_cast<int>(std::floor(fx / 41.0)),
-        row = static_cast<int>(std::floor(fy / 40.0));
-    double lx = fx - col * 41.0, ly = fy - row * 40.0;
-    if (lx < 1 || ly < 1)
-        return kSeam;
-    if (lx < 2 || ly < 2)
-        return kPlateHi;
-    if (lx > 39.5 || ly > 38.5)
-        return kPlate[0];
-    bool rivet = (lx > 3 && lx < 4.5 && (ly < 4.5 && ly > 3)) ||
-                 (lx > 36 && lx < 37.5 && ly > 34 && ly < 35.5);
-    if (rivet)
-        return kPlateHi;
-    int type = panelType(col, row);
-    double wear = drifting(fx, fy, 160, 80, 73u, s.slices);
-    Rgb plate = pick(kPlate, 3, 0.45 + (grain - 0.5) * 0.5 + (wear - 0.5) * 0.4, x, y);
-    switch (type) {
-        case 1: {  // vent grille
-            if (lx > 8 && lx < 33 && ly > 8 && ly < 31)
-                return static_cast<int>(ly) % 3 == 0
-                           ? kSeam
-                           : (static_cast<int>(ly) % 3 == 1 ? kPlate[0] : kPlate[1]);
-            return plate;
-        }
-        case 2: {  // round hatch
-            double d = std::sqrt((lx - 20.5) * (lx - 20.5) + (ly - 19.5) * (ly - 19.5));
-            if (d < 12 && d > 10.5)
-                return kSeam;
-            if (d <= 10.5)
-                return (lx - 20.5) + (ly - 19.5) < -4 ? kPlate[2] : kPlate[1];
-            if (d < 13)
-                return kPlateHi;
-            return plate;
-        }
-        case 3: {  // warning-striped landing pad
-            if (lx < 6 || lx > 35 || ly < 6 || ly > 33)
-                return static_cast<int>(lx + ly) % 8 < 4 ? kHazard : rgb(36, 34, 36);
-            return plate;
-        }
-        case 4: {  // light strip
-            if (ly > 18 && ly < 21)
-                return static_cast<int>(lx) % 6 < 2 ? kAmber : kAmberDim;
-            return plate;
-        }
-        case 5: {  // machinery block, raised
-            if (lx > 5 && lx < 36 && ly > 5 && ly < 34) {
-                if (lx < 7 || ly < 7)
-                    return kPlateHi;
-                if (lx > 34 || ly > 32)
-                    return kSeam;
-                return kPlate[2];
-            }
-            return plate;
-        }
-        default:
-            return plate;
-    }
-}
-
-Image panorama(int slices, bool stage2) {
-    Image img(slices * kSlice, kHeight);
+Image stage1Panorama() {
     Stage1 s1;
-    Stage2 s2;
+    Image img(s1.slices * kSlice, kHeight);
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < img.w; ++x)
-            img.set(x, y, stage2 ? stage2Pixel(s2, x, y) : stage1Pixel(s1, x, y));
+        for (int x = 0; x < img.w; ++x) img.set(x, y, stage1Pixel(s1, x, y));
     return img;
 }
 
@@ -397,7 +282,7 @@ Image title() {
 }  // namespace
 
 std::vector<Image> panoramas() {
-    return {panorama(15, false), panorama(17, true)};
+    return {stage1Panorama(), seaFortress()};
 }
 
 void drawScenery(Pictures& pics) {

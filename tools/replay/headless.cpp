@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include "dump.h"
+#include "mix_model.h"
 #include "png_writer.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
@@ -24,10 +26,12 @@ namespace arcwing {
 const char* const kHeadlessUsage =
     "usage: arcwing-replay [--input FILE] --frames N [--dump LIST] "
     "[--screenshot FRAME:PATH.png]... [--assets DIR] [--autopilot] [--record FILE] "
-    "[--logic-only] [--hashes-only] [--present]\n"
+    "[--logic-only] [--hashes-only] [--present] [--sound-log FILE]\n"
     "  LIST is 'all' or comma-separated frames and ranges, e.g. 0,100,200-205\n"
     "  --hashes-only: dumped frames show only frame, mode, stage, state and screen\n"
-    "  --present: each frame is flipped onto the (dummy) display, as the game does\n";
+    "  --present: each frame is flipped onto the (dummy) display, as the game does\n"
+    "  --sound-log: writes 'FRAME SOUND CHANNEL VOLUME' for every sound the game starts,\n"
+    "    the channel as the game's mixer would give it at 60 frames a second (-1: none free)\n";
 
 namespace {
 
@@ -70,6 +74,28 @@ class WorkingDirectory {
 
   private:
     std::string saved_;
+};
+
+// Keeps the sound log: each start takes a channel in frame time, as on the desktop, where
+// the mixer plays the sounds while frames follow each other at 60 a second.
+struct SoundLog {
+    long frame = 0;
+    // The channels' volume: the mixer's own until a play frame hands the game's over.
+    int volume = mix::kMaxVolume;
+    mix::Channels channels;
+    std::array<std::int64_t, kSoundCount> lengths{};  // samples
+    std::vector<mix::SoundStart> starts;
+
+    static void heard(void* context, Sound sound) {
+        auto& log = *static_cast<SoundLog*>(context);
+        const int index = static_cast<int>(sound);
+        mix::SoundStart start;
+        start.frame = log.frame;
+        start.sound = index;
+        start.channel = log.channels.start(log.frame, log.lengths[static_cast<std::size_t>(index)]);
+        start.volume = log.volume;
+        log.starts.push_back(start);
+    }
 };
 
 void feed(GameState& game, const ScriptEvent& event, std::vector<ScriptEvent>& record) {
@@ -135,6 +161,9 @@ bool parseHeadlessArgs(int argc, char** argv, HeadlessOptions& options, std::str
         } else if (arg == "--record") {
             if (!value(options.recordPath))
                 return false;
+        } else if (arg == "--sound-log") {
+            if (!value(options.soundLogPath))
+                return false;
         } else if (arg == "--autopilot") {
 #ifdef ARCWING_HAVE_AUTOPILOT
             options.autopilot = true;
@@ -181,6 +210,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         screenshots.emplace_back(frame, absolutePath(path));
     }
     const std::string recordPath = absolutePath(options.recordPath);
+    const std::string soundLogPath = absolutePath(options.soundLogPath);
 
     WorkingDirectory restore;
     if (chdir(options.assetDir.c_str()) != 0) {
@@ -201,6 +231,23 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         return status;
     }
     game->media.canvas.copyPixels = !options.logicOnly;
+
+    auto soundLog = std::make_unique<SoundLog>();
+    if (!soundLogPath.empty()) {
+        for (int s = 0; s < kSoundCount; ++s) {
+            std::vector<std::int16_t> samples;
+            std::string problem;
+            if (!mix::readWavSamples(kSoundPaths[static_cast<std::size_t>(s)], samples, problem)) {
+                err << "arcwing-replay: " << problem << "\n";
+                return 1;
+            }
+            soundLog->lengths[static_cast<std::size_t>(s)] =
+                static_cast<std::int64_t>(samples.size());
+        }
+        soundLog->starts.reserve(1 << 16);
+        game->media.soundListener = &SoundLog::heard;
+        game->media.soundListenerContext = soundLog.get();
+    }
 
 #ifdef ARCWING_HAVE_AUTOPILOT
     Autopilot autopilot;
@@ -224,7 +271,13 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
             }
         }
 #endif
+        soundLog->frame = frame;
+        const bool playFrame = game->mode == GameMode::Play;
+        const int volumeHandedOver = game->volume;  // the volume buttons act after the hand-over
         runFrame(*game);
+        if (playFrame) {
+            soundLog->volume = volumeHandedOver;
+        }
         if (options.dump.contains(frame)) {
             out << (options.hashesOnly ? dumpHashes(*game, frame) : dumpFrame(*game, frame))
                 << '\n';
@@ -254,6 +307,19 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         }
     }
 
+    if (!soundLogPath.empty()) {
+        std::ofstream log(soundLogPath);
+        log << "# Arcwing sound log: FRAME SOUND CHANNEL VOLUME (channel -1: not heard)\n";
+        for (const mix::SoundStart& start : soundLog->starts) {
+            log << mix::formatSoundStart(start) << '\n';
+        }
+        if (!log) {
+            err << "arcwing-replay: cannot write " << soundLogPath << "\n";
+            status = 1;
+        }
+    }
+
+    game->media.soundListener = nullptr;
     releaseMedia(game->media);
     Mix_CloseAudio();
     SDL_Quit();

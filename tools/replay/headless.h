@@ -22,6 +22,7 @@ struct HeadlessOptions {
     bool logicOnly = false;   // skip pixel copies; every draw pass still keeps its books
     bool hashesOnly = false;  // dumped frames carry only frame, mode, stage and the two hashes
     bool present = false;     // flip the screen each frame (through SDL's dummy video driver)
+    std::string soundLogPath;  // writes each sound start: frame, sound, mixer channel, volume
 };
 
 // Parses the command line. On failure returns false with a message in error.
