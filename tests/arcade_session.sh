@@ -3,7 +3,8 @@
 # mode starts on an idle title and a coin pressed during it still buys a credit; a game is
 # played from the keyboard and abandoned; the run's recording replays in the headless runner
 # to the state the window's game ended in; --watch plays the recording back in the window
-# (fast-forwarded) and ends by itself.
+# (fast-forwarded) and ends by itself; a run without a game leaves no file; a killed game
+# keeps its run up to the last game that ended.
 # usage: arcade_session.sh GAME REPLAY ASSET_DIR OUTPUT_DIR
 set -euo pipefail
 game=$1
@@ -87,3 +88,34 @@ start_game --watch "$recording" --scale 1
 press f  # fast-forward
 wait_for_exit 60
 echo "watching ended by itself with status 0"
+
+# A run in which no game began is not kept.
+start_game --attract-after 0 --scale 1
+sleep 1
+press 5
+press Escape
+wait_for_exit 15
+[ "$(ls "$XDG_DATA_HOME"/arcwing/replays/*.input | wc -l)" = 1 ] || {
+  echo "a run without a game was kept"; ls -l "$XDG_DATA_HOME"/arcwing/replays; exit 1; }
+echo "a run without a game left no file"
+
+# Killed after a game ended: the file holds that game, and replays.
+start_game --attract-after 0 --scale 1
+sleep 1
+press 5
+press Return
+press Return
+sleep 1
+press BackSpace
+sleep 0.5
+xdotool keydown z  # not yet on the disk when the process dies
+sleep 0.5
+kill -9 "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=""
+killed=$(ls -t "$XDG_DATA_HOME"/arcwing/replays/*.input | head -n 1)
+[ "$killed" != "$recording" ] || { echo "the killed run left no file"; exit 1; }
+grep -q "the game is abandoned" "$killed" || { echo "the killed run lost its game:"; cat "$killed"; exit 1; }
+"$replay" --assets "$assets" --input "$killed" --frames 600 --logic-only --dump 599 --hashes-only \
+  >/dev/null || { echo "the killed run does not replay"; exit 1; }
+echo "a killed run keeps its game and replays"
