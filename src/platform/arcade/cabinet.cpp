@@ -114,6 +114,16 @@ void Cabinet::afterLiveFrame(GameMode before) {
     const GameMode now = live_.mode;
     const long frame = frame_ - 1;
     if (before == GameMode::Title && now == GameMode::StageLoad) {
+        // A start held down since the game-over picture, with a credit in, begins the next
+        // game on the title's first frame: the score is kept with the initials shown so far.
+        if (pendingEntry_ || entering_) {
+            const std::string initials = entering_ ? entry_.initials() : "...";
+            pendingEntry_ = false;
+            entering_ = false;
+            keepScore(initials);
+            tableAfterEntry_ = 0;
+            highlight_ = -1;
+        }
         gameBegan_ = frame;
         if (recorder_.fileName().empty()) {
             recorder_.gameBegan(frame);
@@ -149,9 +159,13 @@ void Cabinet::beginEntry() {
 
 void Cabinet::finishEntry() {
     entering_ = false;
+    keepScore(entry_.initials());
+}
+
+void Cabinet::keepScore(const std::string& initials) {
     ScoreEntry e;
     e.score = pendingScore_;
-    e.initials = entry_.initials();
+    e.initials = initials;
     e.date = calendarDate(std::time(nullptr));
     e.run = recorder_.fileName();
     e.gameFrame = pendingGameFrame_;

@@ -66,6 +66,8 @@ class Cabinet {
     void afterLiveFrame(GameMode before);
     void beginEntry();
     void finishEntry();
+    // Puts the pending score in the table and saves it; the table is shown for a while.
+    void keepScore(const std::string& initials);
     SDL_Surface* compose();
 
     GameState& live_;

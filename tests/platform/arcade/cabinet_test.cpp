@@ -216,5 +216,37 @@ TEST(Cabinet, AScoreThatEntersTheTableAsksForInitials) {
               std::string::npos);
 }
 
+// A start held from the game-over picture, with a credit in, begins the next game on the
+// title's first frame: the entry gives way and the score is kept with the letters shown.
+TEST(Cabinet, ANextGameBegunAtOnceKeepsTheScore) {
+    std::ifstream file(golden::inputPath("autopilot"));
+    const ScriptParseResult autopilot = parseInputScript(file);
+    ASSERT_EQ(autopilot.error, "");
+    std::vector<Press> presses;
+    for (const ScriptEvent& e : autopilot.events) presses.push_back({e.frame, e.button, e.down});
+
+    TempFolder data;
+    long gameOver = -1;
+    const auto player = [&](Cabinet& cabinet, const GameState& live, long frame) {
+        if (gameOver < 0 && live.mode == GameMode::GameOver) {
+            gameOver = frame;
+        }
+        // Coin and start held down through the game-over picture (a coin released before the
+        // title is lost, as the game has it).
+        if (frame == gameOver + 5)
+            cabinet.button(ButtonCoin, true);
+        if (frame == gameOver + 10)
+            cabinet.button(ButtonStart, true);
+    };
+    const Session s = runSession(presses, 4700, 0, data.path(), player);
+    ASSERT_GT(gameOver, 0);
+    EXPECT_EQ(std::count(s.entering.begin(), s.entering.end(), true), 1)
+        << "the entry shows for one frame at most";
+    EXPECT_FALSE(s.entering.back());
+    ASSERT_EQ(s.table.entries().size(), 1u);
+    EXPECT_EQ(s.table.entries()[0].initials, "AAA");
+    EXPECT_EQ(s.credits.back(), 0) << "the credit went into the next game";
+}
+
 }  // namespace
 }  // namespace arcwing
