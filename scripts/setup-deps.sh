@@ -6,7 +6,12 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
-  libpng-dev libinih-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps
+  libpng-dev libinih-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils
+  imagemagick
+  # Installing and packaging: the Debian package build, Lintian, the validators of the
+  # desktop entry, the AppStream metadata and the manual page, and the install test's tools.
+  debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db groff-base
+  strace file
 )
 
 missing=()

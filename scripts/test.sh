@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: an optimised
-# build, and a build with the address and undefined-behaviour sanitizers.
+# build, and a build with the address and undefined-behaviour sanitizers; then builds the
+# Debian package and checks it with Lintian, and fuzzes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup-deps.sh
@@ -13,6 +14,11 @@ for preset in release asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j"$jobs"
 done
+
+# The Debian package: built from a temporary copy of the tree and checked with Lintian. The
+# suite has just run in both builds above, so the package build skips it (nocheck).
+echo "== Debian package"
+./scripts/package.sh --nocheck
 
 echo "== benchmark (short run)"
 build/release/bench/arcwing_bench --benchmark_min_time=0.05

@@ -23,7 +23,9 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 # from libraries already unloaded, so they cannot be suppressed by name); the game's own
 # memory is checked by the headless runs, so leak reports are left out here.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd "$assets" && SDL_AUDIODRIVER=dummy exec "$game") >"$out/game.log" 2>&1 &
+# A settings folder of its own, so a player's file on this machine changes nothing.
+(cd "$assets" && XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=dummy exec "$game") \
+  >"$out/game.log" 2>&1 &
 game_pid=$!
 
 window=""

@@ -27,7 +27,7 @@ bool parseScale(const char* text, int& out) {
 }
 
 // clang-format off
-inline constexpr std::array<OptionRow, 14> kOptions{{
+inline constexpr std::array<OptionRow, 15> kOptions{{
     {"--help", nullptr, "show this help and exit",
      [](CommandLine& l, const char*, std::string&) { return l.help = true; }},
     {"--version", nullptr, "show the version and exit",
@@ -64,6 +64,8 @@ inline constexpr std::array<OptionRow, 14> kOptions{{
      [](CommandLine& l, const char* v, std::string&) { l.settingsPath = v; return true; }},
     {"--write-settings", nullptr, "write a commented settings file to edit, then exit",
      [](CommandLine& l, const char*, std::string&) { return l.writeSettings = true; }},
+    {"--data", "DIR", "read the pictures and sounds from DIR",
+     [](CommandLine& l, const char* v, std::string&) { l.dataDir = v; return true; }},
     {"--watch", "FILE", "watch a recorded run (F fast-forward, Space pause, Escape ends)",
      [](CommandLine& l, const char* v, std::string&) { l.watchPath = v; return true; }},
     {"--watch-best", nullptr, "watch the game that made the best score in the table",
@@ -138,8 +140,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLin
 std::string usageText() {
     std::string text =
         "usage: arcwing [OPTION]...\n"
-        "Starts Arcwing. The game reads its pictures and sounds from the working directory\n"
-        "(the generated asset folder).\n\n";
+        "Starts Arcwing. Its pictures and sounds come from --data DIR, else ARCWING_DATA_DIR,\n"
+        "else the build tree beside the program or the installed data folder.\n\n";
     for (const OptionRow& row : kOptions) {
         std::string left = std::string("  ") + row.name;
         if (row.value != nullptr) {
@@ -153,7 +155,7 @@ std::string usageText() {
         "(quits from the title), F10 turns the picture, F11 fullscreen. Settings and key\n"
         "bindings: $XDG_CONFIG_HOME/arcwing/arcwing.ini (see --write-settings). Every run\n"
         "is recorded in $XDG_DATA_HOME/arcwing/replays, the high scores are kept in\n"
-        "$XDG_DATA_HOME/arcwing/scores.\n";
+        "$XDG_DATA_HOME/arcwing/scores. More in arcwing(6).\n";
     return text;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/arcade/cabinet.h"
 #include "platform/arcade/watching.h"
 #include "platform/command_line.h"
+#include "platform/data_dir.h"
 #include "platform/desktop_input.h"
 #include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
@@ -168,8 +169,10 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // The game enters its data folder before loading, so a settings file named on the command
+    // line is held by its whole path: it must never be written into the data folder.
     const std::string settingsPath =
-        line.settingsPath.empty() ? defaultSettingsPath() : line.settingsPath;
+        line.settingsPath.empty() ? defaultSettingsPath() : absolutePath(line.settingsPath);
     std::vector<std::string> warnings;
     Settings settings = settingsPath.empty() ? Settings{} : loadSettings(settingsPath, warnings);
     for (const std::string& warning : warnings) {
@@ -191,6 +194,8 @@ int main(int argc, char** argv) {
         return writeSettingsFile(settingsPath, settings, choice);
     }
 
+    // A recording to watch is read where the game was started, before it enters its data
+    // folder, and a damaged one stops the game before any window opens.
     const bool watching = !line.watchPath.empty() || line.watchBest;
     WatchScript watchScript;
     long watchFrom = 0;
@@ -200,7 +205,11 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!reportUnreadableAssets("arcwing")) {
+    // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG
+    // names a file where the game was started.
+    FrameLog frameLog;
+    if (!enterDataDir("arcwing", runningProgramPlaces(line.dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
+        !reportUnreadableAssets("arcwing")) {
         return 1;
     }
     if (const std::vector<std::string> bad = findUnreadableArcadeAssets(); !bad.empty()) {
@@ -230,7 +239,6 @@ int main(int argc, char** argv) {
     ButtonEvents events;
     input.setPresentation(choice.presentation, events);
     FramePacer pacer;
-    FrameLog frameLog;
 
     // Watching: the recording drives the game; the keys only steer the watching.
     std::unique_ptr<Watcher> watcher;
@@ -271,7 +279,8 @@ int main(int argc, char** argv) {
                     choice.presentation = nextPresentation(choice.presentation);
                     input.setPresentation(choice.presentation, events);
                     windowClosed = !screen.open(choice);
-                    saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
+                    saveChoice(settingsPath, "presentation",
+                               presentationInfo(choice.presentation).name);
                     break;
                 case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.

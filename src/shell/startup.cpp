@@ -1,6 +1,9 @@
 // Start-up.
 #include "shell/startup.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 
 #include "shell/assets.h"
@@ -20,15 +23,16 @@ bool reportUnreadableAssets(const char* programName) {
     if (bad.empty()) {
         return true;
     }
-    std::fprintf(stderr, "%s: %zu asset file(s) are missing or unreadable:\n", programName,
-                 bad.size());
+    char here[PATH_MAX];
+    const char* folder = getcwd(here, sizeof here) != nullptr ? here : "the working directory";
+    std::fprintf(stderr, "%s: %zu asset file(s) are missing or unreadable in %s:\n", programName,
+                 bad.size(), folder);
     for (const std::string& path : bad) {
         std::fprintf(stderr, "  %s\n", path.c_str());
     }
     std::fprintf(stderr,
-                 "The game reads its pictures and sounds from the working directory. Generate "
-                 "them with\n  cmake --build --preset release --target assets\nand start the "
-                 "game from build/release/assets (the README's play command does both).\n");
+                 "Generate them with\n  cmake --build --preset release --target assets\n"
+                 "(the README's play command does it), or reinstall the game.\n");
     return false;
 }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "sound_plan.h"
+
 namespace {
 
 const std::string kDir = ARCWING_ASSET_DIR;
@@ -470,6 +472,12 @@ TEST(AssetScenery, StagesLookDifferent) {
 // it. Measured against the bullet picture's own colours, so a change to the
 // bullets is measured too.
 
+// A scenery colour closer than this (straight-line RGB distance) to a bullet
+// colour is hard to tell from the bullet at a glance; a few such pixels in a
+// stage, here and there, do no harm.
+constexpr double kNearBullet = 60;
+constexpr double kMostNearBullet = 0.0005;
+
 int luma(const Rgb& c) {
     return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
 }
@@ -538,25 +546,28 @@ TEST(AssetScenery, BulletColoursStandOutOnBothStages) {
     const std::vector<double> stage1 = bulletDistances(1, 15, bullets);
     const std::vector<double> stage2 = bulletDistances(2, 17, bullets);
     ASSERT_FALSE(stage1.empty() || stage2.empty());
-    for (double radius : {60.0, 100.0})
+    for (double radius : {kNearBullet, 100.0})
         std::printf(
             "scenery pixels within %.0f of a bullet colour: stage 1 %.3f %%, stage 2 %.3f %%\n",
             radius, shareWithin(stage1, radius) * 100, shareWithin(stage2, radius) * 100);
-    EXPECT_LE(shareWithin(stage1, 60), 0.0005) << "stage 1's scenery borrows the bullets' colours";
-    EXPECT_LE(shareWithin(stage2, 60), 0.0005) << "stage 2's scenery borrows the bullets' colours";
-    EXPECT_LE(shareWithin(stage2, 60), shareWithin(stage1, 60))
+    EXPECT_LE(shareWithin(stage1, kNearBullet), kMostNearBullet)
+        << "stage 1's scenery borrows the bullets' colours";
+    EXPECT_LE(shareWithin(stage2, kNearBullet), kMostNearBullet)
+        << "stage 2's scenery borrows the bullets' colours";
+    EXPECT_LE(shareWithin(stage2, kNearBullet), shareWithin(stage1, kNearBullet))
         << "bullets are harder to read on stage 2 than on stage 1";
 }
 
 // A bullet is a small hot blob in a dark rim; a speck of scenery no bigger
-// than that, clearly brighter than everything around it, reads as one.
-int bulletLikeSpecks(const Picture& p) {
+// than that (up to 4 x 4), brighter by 32 luma levels or more than everything
+// around it, reads as one. Gives the top-left corners of such specks.
+std::vector<std::pair<int, int>> bulletLikeSpecks(const Picture& p) {
     const int w = p.w(), h = p.h();
     std::vector<int> l(static_cast<std::size_t>(w * h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) l[static_cast<std::size_t>(y * w + x)] = luma(p.at(x, y));
     auto at = [&](int x, int y) { return l[static_cast<std::size_t>(y * w + x)]; };
-    int specks = 0;
+    std::vector<std::pair<int, int>> specks;
     for (int size = 1; size <= 4; ++size)
         for (int y = 1; y + size < h; ++y)
             for (int x = 1; x + size < w; ++x) {
@@ -569,22 +580,26 @@ int bulletLikeSpecks(const Picture& p) {
                         else
                             inner = std::min(inner, at(x + i, y + j));
                     }
-                specks += inner - outer >= 32 ? 1 : 0;
+                if (inner - outer >= 32)
+                    specks.emplace_back(x, y);
             }
     return specks;
 }
 
 TEST(AssetScenery, NoBulletSizedBrightSpecksOnStage2) {
-    int specks = 0;
-    for (const auto& s : stageSlices(2, 17)) {
-        ASSERT_TRUE(s->ok());
-        specks += bulletLikeSpecks(*s);
+    const auto slices = stageSlices(2, 17);
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        ASSERT_TRUE(slices[i]->ok());
+        const auto specks = bulletLikeSpecks(*slices[i]);
+        EXPECT_TRUE(specks.empty())
+            << specks.size() << " specks on slice " << i << ", the first at ("
+            << specks.front().first << ", " << specks.front().second << ")";
     }
-    EXPECT_EQ(specks, 0);
 }
 
 // The ground structures and ground enemies of stage 2 stay readable on its
-// deck: each is clearly brighter than even the brightest stretch of scenery.
+// deck: each body is on average at least 15 luma levels brighter than even
+// the brightest stretch of scenery (most of the deck is far darker still).
 struct GroundCase {
     const char* path;
 };
@@ -638,7 +653,8 @@ INSTANTIATE_TEST_SUITE_P(Stage2, AssetGroundContrast, ::testing::ValuesIn(kStage
 
 // ---------------------------------------------------------------------------
 // Sounds: loaded by the mixer as the game does; mono 22050 Hz 16-bit, short,
-// normalised without clipping, silent at both ends.
+// at the peak and average level of the loudness plan, silent at both ends;
+// and the plan's order holds between the sounds as generated.
 
 struct SoundCase {
     const char* name;
@@ -654,6 +670,53 @@ void PrintTo(const SoundCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A generated sound's samples; empty (with a failure) when the file is not
+// RIFF PCM mono 22050 Hz 16-bit with a plain 44-byte header.
+std::vector<int> readSound(const std::string& name) {
+    const std::string path = kDir + "/sounds/" + name + "-au.wav";
+    std::ifstream f(path, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)),
+                                 std::istreambuf_iterator<char>());
+    std::vector<int> s;
+    if (b.size() <= 44u) {
+        ADD_FAILURE() << path << " is missing or empty";
+        return s;
+    }
+    auto u16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
+    auto u32 = [&](std::size_t i) { return static_cast<unsigned>(u16(i) | (u16(i + 2) << 16)); };
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << path;
+    EXPECT_EQ(u16(20), 1) << path << ": PCM";
+    EXPECT_EQ(u16(22), 1) << path << ": mono";
+    EXPECT_EQ(u32(24), 22050u) << path;
+    EXPECT_EQ(u16(34), 16) << path;
+    if (u32(40) != b.size() - 44) {
+        ADD_FAILURE() << path << ": data size " << u32(40) << " for " << b.size() - 44 << " bytes";
+        return s;
+    }
+    s.resize((b.size() - 44) / 2);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>(u16(44 + 2 * i));
+    return s;
+}
+
+double dbfs(double level) {
+    return 20.0 * std::log10(std::max(level, 1e-9) / 32768.0);
+}
+
+// The RMS level over the whole sound, as `sox -n stats` reports it.
+double averageDb(const std::vector<int>& s) {
+    double sum = 0;
+    for (int x : s) sum += static_cast<double>(x) * x;
+    return dbfs(std::sqrt(sum / static_cast<double>(std::max<std::size_t>(s.size(), 1))));
+}
+
+const soundplan::Level* planned(const std::string& name) {
+    for (const soundplan::Level& level : soundplan::kLevels) {
+        if (name == level.name)
+            return &level;
+    }
+    return nullptr;
+}
+
 class AssetSound : public ::testing::TestWithParam<SoundCase> {};
 
 TEST_P(AssetSound, LoadsAndIsClean) {
@@ -665,31 +728,57 @@ TEST_P(AssetSound, LoadsAndIsClean) {
         EXPECT_GT(chunk->alen, 0u);
         Mix_FreeChunk(chunk);
     }
-    std::ifstream f(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)),
-                                 std::istreambuf_iterator<char>());
-    ASSERT_GT(b.size(), 44u) << path;
-    auto u16 = [&](std::size_t i) { return b[i] | (b[i + 1] << 8); };
-    auto u32 = [&](std::size_t i) { return static_cast<unsigned>(u16(i) | (u16(i + 2) << 16)); };
-    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-    EXPECT_EQ(u16(20), 1) << "PCM";
-    EXPECT_EQ(u16(22), 1) << "mono";
-    EXPECT_EQ(u32(24), 22050u);
-    EXPECT_EQ(u16(34), 16);
-    ASSERT_EQ(u32(40), b.size() - 44);
-    std::size_t n = (b.size() - 44) / 2;
-    std::vector<int> s(n);
+    const std::vector<int> s = readSound(c.name);
+    ASSERT_FALSE(s.empty());
+    const std::size_t n = s.size();
     int peak = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        s[i] = static_cast<short>(u16(44 + 2 * i));
-        peak = std::max(peak, std::abs(s[i]));
-    }
+    for (int x : s) peak = std::max(peak, std::abs(x));
     EXPECT_LE(static_cast<double>(n) / 22050.0, c.maxSeconds) << c.name << " is too long";
     EXPECT_GE(static_cast<double>(n) / 22050.0, 0.03) << c.name << " is too short to hear";
-    EXPECT_GT(peak, 16000) << c.name << " is not normalised";
-    EXPECT_LT(peak, 32000) << c.name << " clips";
-    EXPECT_LT(std::abs(s.front()), 300) << c.name << " clicks at the start";
-    EXPECT_LT(std::abs(s.back()), 300) << c.name << " clicks at the end";
+
+    const soundplan::Level* plan = planned(c.name);
+    ASSERT_NE(plan, nullptr) << c.name << " has no row in the loudness plan";
+    EXPECT_NEAR(dbfs(peak), plan->peakDb, 0.1) << c.name << "'s peak is off the plan";
+    EXPECT_NEAR(averageDb(s), plan->averageDb, soundplan::kAverageToleranceDb)
+        << c.name << "'s average level is off the plan";
+
+    // No click: the sound rises from silence and falls back to it. Its first and
+    // last millisecond stay well under its peak, and the very ends are silent.
+    const std::size_t ms = 22;
+    int startLevel = 0, endLevel = 0;
+    for (std::size_t i = 0; i < ms; ++i) {
+        startLevel = std::max(startLevel, std::abs(s[i]));
+        endLevel = std::max(endLevel, std::abs(s[n - 1 - i]));
+    }
+    EXPECT_LT(startLevel, peak / 3) << c.name << " clicks at the start";
+    EXPECT_LT(endLevel, peak / 3) << c.name << " clicks at the end";
+    EXPECT_LT(std::abs(s.front()), 100) << c.name << " clicks at the start";
+    EXPECT_LT(std::abs(s.back()), 100) << c.name << " clicks at the end";
+}
+
+// The loudness order as generated: every event above the volley, every
+// explosion at least 9 dB above it on average, the hit sparks under it.
+TEST(AssetSoundPlan, EventsOnTopVolleyUnderExplosionsSparksUnderVolley) {
+    using soundplan::Role;
+    const double volley = averageDb(readSound("shot1"));
+    for (const soundplan::Level& level : soundplan::kLevels) {
+        const double average = averageDb(readSound(level.name));
+        switch (level.role) {
+            case Role::Explosion:
+                EXPECT_GE(average - volley, soundplan::kVolleyUnderExplosionsDb)
+                    << level.name << " is not far enough above the volley";
+                break;
+            case Role::Event:
+                EXPECT_GT(average, volley + 6.0)
+                    << level.name << " does not stand above the volley";
+                break;
+            case Role::Spark:
+                EXPECT_LT(average, volley) << level.name << " is not under the volley";
+                break;
+            case Role::Volley:
+                break;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, AssetSound, ::testing::ValuesIn(kSounds),

@@ -1,8 +1,10 @@
 // The mix: every recorded game, replayed with its sound log, summed as the mixer sums the
 // playing sounds at the top volume, must never reach full scale; and the model of the mixer
 // (channels in frame time, the volume's gain, the held sum) behaves as SDL_mixer does.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +18,29 @@
 
 namespace arcwing::golden {
 namespace {
+
+constexpr int kTopVolume = 110;
+// The model places each sound at its frame's exact sample; the real mixer starts it at the
+// next 128-sample buffer, so sounds from different frames meet a little differently (moving
+// every frame's starts to a random buffer boundary raised these games' worst peaks by up to
+// 1 dB). The mix keeps 2 dB in hand for that.
+constexpr int kHeadroomPeak = 26028;  // -2 dBFS
+
+double dbfs(int peak) {
+    return 20.0 * std::log10(std::max(peak, 1) / static_cast<double>(mix::kFullScale));
+}
+
+std::vector<std::vector<std::int16_t>> loadChunks() {
+    std::vector<std::vector<std::int16_t>> chunks(kSoundCount);
+    for (int s = 0; s < kSoundCount; ++s) {
+        std::string error;
+        EXPECT_TRUE(mix::readWavSamples(
+            std::string(ARCWING_ASSET_DIR) + "/" + kSoundPaths[static_cast<std::size_t>(s)],
+            chunks[static_cast<std::size_t>(s)], error))
+            << error;
+    }
+    return chunks;
+}
 
 std::vector<mix::SoundStart> soundLogOf(const std::string& name, long frames) {
     const std::string logPath = ::testing::TempDir() + "arcwing-sounds-" + name + ".log";
@@ -31,6 +56,54 @@ std::vector<mix::SoundStart> soundLogOf(const std::string& name, long frames) {
     EXPECT_TRUE(mix::parseSoundLog(log, starts, error)) << logPath << ": " << error;
     std::remove(logPath.c_str());
     return starts;
+}
+
+// Every recorded game in the replay folder: NAME.input with NAME.checkpoints beside it.
+std::vector<std::string> recordedGames() {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(replayDirectory().c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string file = entry->d_name;
+            const std::string suffix = ".checkpoints";
+            if (file.size() > suffix.size() &&
+                file.compare(file.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                names.push_back(file.substr(0, file.size() - suffix.size()));
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SoundMix, NoRecordedGameReachesFullScaleAtTheTopVolume) {
+    const auto chunks = loadChunks();
+    const std::vector<std::string> games = recordedGames();
+    ASSERT_FALSE(games.empty()) << "no recorded games in " << replayDirectory();
+    for (const std::string& name : games) {
+        SCOPED_TRACE(name);
+        const ReplayFile replay = loadReplay(name);
+        ASSERT_TRUE(replay.error.empty()) << replay.error;
+        const std::vector<mix::SoundStart> starts = soundLogOf(name, replay.frames);
+        ASSERT_FALSE(starts.empty()) << "the game made no sound";
+
+        const mix::MixPeak whole = mix::mixPeak(starts, chunks, kTopVolume);
+        const mix::BusySecond busy = mix::busiestSecond(starts);
+        const mix::MixPeak busiest = mix::mixPeak(starts, chunks, kTopVolume, busy.firstFrame,
+                                                  busy.firstFrame + mix::kFramesPerSecond - 1);
+        std::ostringstream figures;
+        figures.precision(1);
+        figures << std::fixed << name << ": worst peak " << whole.peak << " (" << dbfs(whole.peak)
+                << " dBFS) at frame " << whole.frame << " with " << whole.voices
+                << " sounds; busiest second from frame " << busy.firstFrame << " with "
+                << busy.starts << " sounds heard, peak " << busiest.peak << " ("
+                << dbfs(busiest.peak) << " dBFS)";
+        RecordProperty(name, figures.str());
+        std::printf("%s\n", figures.str().c_str());
+
+        EXPECT_FALSE(whole.fullScale) << figures.str();
+        EXPECT_LE(whole.peak, kHeadroomPeak) << figures.str();
+    }
 }
 
 // Starts as the game makes them: frame, sound, with the channel the model gives.

@@ -16,14 +16,16 @@ CommandLineResult parse(std::vector<const char*> args, CommandLine& line, std::s
 TEST(CommandLine, OptionsApply) {
     CommandLine line;
     std::string error;
-    ASSERT_EQ(
-        parse({"--wide", "--scale", "4", "--fullscreen", "--settings", "/tmp/a.ini"}, line, error),
-        CommandLineResult::Run)
+    ASSERT_EQ(parse({"--wide", "--scale", "4", "--fullscreen", "--settings", "/tmp/a.ini", "--data",
+                     "../arcwing-data"},
+                    line, error),
+              CommandLineResult::Run)
         << error;
     EXPECT_EQ(line.presentation, Presentation::Wide);
     EXPECT_EQ(line.scale, 4);
     EXPECT_EQ(line.fullscreen, true);
     EXPECT_EQ(line.settingsPath, "/tmp/a.ini");
+    EXPECT_EQ(line.dataDir, "../arcwing-data");
 
     ASSERT_EQ(parse({"--presentation=upright-other", "--scale=2", "--window"}, line, error),
               CommandLineResult::Run);
@@ -55,6 +57,7 @@ TEST(CommandLine, ErrorsNameTheOptionOrValue) {
         {{"--presentation", "sideways"}, "sideways"},
         {{"--fullscreen=yes"}, "--fullscreen"},
         {{"--settings"}, "--settings"},
+        {{"--data"}, "--data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -69,7 +72,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     const std::string usage = usageText();
     for (const char* name :
          {"--help", "--version", "--upright", "--upright-other", "--wide", "--presentation",
-          "--scale", "--fullscreen", "--window", "--settings", "--write-settings"}) {
+          "--scale", "--fullscreen", "--window", "--settings", "--write-settings", "--data"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

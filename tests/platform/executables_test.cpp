@@ -29,8 +29,8 @@ TEST(ConsoleVariant, NoJoystickIsAFailureWithItsMessage) {
 TEST(DesktopGame, MissingAssetsAreNamedBeforeAnyWindow) {
     char empty[] = "/tmp/arcwing-no-assets-XXXXXX";
     ASSERT_NE(mkdtemp(empty), nullptr);
-    const CommandOutcome o =
-        runCommand(std::string("cd ") + empty + " && SDL_VIDEODRIVER=dummy " ARCWING_DESKTOP_BIN);
+    const CommandOutcome o = runCommand(
+        std::string("cd ") + empty + " && SDL_VIDEODRIVER=dummy " ARCWING_DESKTOP_BIN " --data .");
     rmdir(empty);
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.output.find("title.png"), std::string::npos) << o.output;

@@ -151,7 +151,8 @@ TEST_P(BadAsset, IsNamedUpFrontOrPlayedSafely) {
 
     const CommandOutcome desktop = runCommand(
         "cd '" + assets.root().string() +
-        "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN);
+        "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN
+        " --data .");
     EXPECT_EQ(desktop.status, 1) << desktop.output;
     EXPECT_NE(desktop.output.find(std::string("  ") + c.file + "\n"), std::string::npos)
         << desktop.output;

@@ -37,6 +37,8 @@ std::vector<art::Image> panoramas();
 // Stage 2's panorama, the sea fortress.
 art::Image seaFortress();
 std::vector<Sound> makeSounds();
+// The desktop icon at every hicolor size: DIR/<N>x<N>/apps/arcwing.png.
+bool writeIcons(const std::string& dir);
 
 // Shared palette.
 namespace pal {

@@ -108,19 +108,19 @@ void Pen::shape(const std::function<bool(double, double)>& insideFn, const Ramp&
     paint(img_, mask, r, s);
 }
 
+bool insidePolygon(const std::vector<Pt>& pts, double x, double y) {
+    bool in = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+        const Pt& a = pts[i];
+        const Pt& b = pts[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
 void Pen::poly(const std::vector<Pt>& pts, const Ramp& r, Shade s) {
-    shape(
-        [&pts](double x, double y) {
-            bool in = false;
-            for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                const Pt& a = pts[i];
-                const Pt& b = pts[j];
-                if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                    in = !in;
-            }
-            return in;
-        },
-        r, s);
+    shape([&pts](double x, double y) { return insidePolygon(pts, x, y); }, r, s);
 }
 
 void Pen::ellipse(double cx, double cy, double rx, double ry, const Ramp& r, Shade s) {

@@ -68,6 +68,9 @@ struct Pt {
     double x, y;
 };
 
+// Whether a point lies inside a polygon (even-odd rule).
+bool insidePolygon(const std::vector<Pt>& pts, double x, double y);
+
 // How a filled shape is shaded.
 enum class Shade {
     Flat,    // base tone only

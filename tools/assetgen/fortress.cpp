@@ -7,8 +7,8 @@
 // the screen.
 //
 // The journey, in 205-pixel slices:
-//   0-1    dark open sea, then the outer wall with two round bastions
-//   1-4    the airfield: a runway with its markings, aprons with parked craft
+//   0-2    dark open sea, then the outer wall with two round bastions
+//   2-4    the airfield: a runway with its markings, aprons with parked craft
 //   4-6    hangars with open doors around the hardstands where the base's
 //          ground structures stand
 //   7-8    the battery deck: gun pits, radar dishes, a lattice mast
@@ -89,16 +89,8 @@ Shape poly(std::vector<Pt> pts) {
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    return {lo(x0), lo(y0), hi(x1), hi(y1), [pts = std::move(pts)](double x, double y) {
-                bool in = false;
-                for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                    const Pt& a = pts[i];
-                    const Pt& b = pts[j];
-                    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                        in = !in;
-                }
-                return in;
-            }};
+    return {lo(x0), lo(y0), hi(x1), hi(y1),
+            [pts = std::move(pts)](double x, double y) { return insidePolygon(pts, x, y); }};
 }
 
 Shape operator|(const Shape& a, const Shape& b) {
@@ -246,14 +238,26 @@ Paint hazard(double width) {
     };
 }
 
-// ---- The sea and the outer wall (slices 0-1).
+// A road across the fortress from wall to wall, between two districts.
+void crossRoad(Image& img, double x0, double x1) {
+    lay(img, rect(x0, 0, x1, kHeight), asphalt(rgb(40, 42, 46), 305u));
+    lay(img, rect(x0, 0, x0 + 1, kHeight), flat(rgb(62, 64, 66)));
+    lay(img, rect(x1 - 1, 0, x1, kHeight), flat(rgb(30, 32, 34)));
+    double mid = (x0 + x1) / 2;
+    lay(img, rect(mid - 1, 0, mid + 1, kHeight),
+        [](double, double y) { return std::fmod(y, 24) < 14 ? kPaintWhite : rgb(40, 42, 46); });
+}
+
+// ---- The sea and the outer wall (slices 0-2).
 
 const Rgb kConcrete = rgb(72, 72, 74);
 
 void seaAndWall(Image& img) {
-    const Shape wall = rect(236, -20, 322, 260) | disc(246, 52, 44) | disc(246, 188, 44);
+    const double face = 320, back = face + 86;  // the wall's sea face and inner edge
+    const Shape wall =
+        rect(face, -20, back, 260) | disc(face + 10, 52, 44) | disc(face + 10, 188, 44);
     // The sea, lighter over the shelf at the wall's foot, with a band of surf.
-    each(img, rect(0, 0, 340, kHeight), 0, [&](int x, int y) {
+    each(img, rect(0, 0, face + 20, kHeight), 0, [&](int x, int y) {
         double fx = x + 0.5, fy = y + 0.5;
         double near = 99;
         for (int d = 1; d <= 14 && near > 90; ++d)
@@ -264,7 +268,7 @@ void seaAndWall(Image& img) {
                     break;
                 }
             }
-        double shelf = std::clamp(1.0 - (236 - fx) / 200.0, 0.0, 1.0) * 0.25;
+        double shelf = std::clamp(1.0 - (face - fx) / 200.0, 0.0, 1.0) * 0.25;
         Rgb c = water(fx, fy, kSeaDeep, kSeaSwell, shelf, 301u);
         if (near < 15) {
             double foam = tiled(fx, fy, 41, 4, 302u, 2);
@@ -275,16 +279,22 @@ void seaAndWall(Image& img) {
     });
     // The rampart: concrete slabs, a crenellated parapet on the sea side and
     // a plain one on the inner side, high above the deck.
-    auto rampart = [wall](double x, double y) {
+    auto rampart = [wall, face, back](double x, double y) {
         bool outer = !wall.in(x - 7, y) || !wall.in(x - 5, y - 5) || !wall.in(x - 5, y + 5);
         if (outer) {
-            bool face = !wall.in(x - 3, y) || !wall.in(x - 2, y - 2) || !wall.in(x - 2, y + 2);
-            if (face)
-                return static_cast<int>(std::floor((y + 0.35 * x) / 6)) % 2 == 0 ? rgb(88, 88, 88)
-                                                                                 : rgb(44, 44, 48);
-            return rgb(82, 82, 84);
+            bool merlons = !wall.in(x - 3, y) || !wall.in(x - 2, y - 2) || !wall.in(x - 2, y + 2);
+            if (!merlons)
+                return rgb(82, 82, 84);
+            // Merlons every six pixels along the face, round the bastions by arc length.
+            double along = y;
+            for (double cy : {52.0, 188.0}) {
+                double d = std::hypot(x - face - 10, y - cy);
+                if (x < face + 3 && d > 36 && d < 46)
+                    along = cy + std::atan2(y - cy, x - face - 10) * 44;
+            }
+            return lo(along / 6) % 2 == 0 ? rgb(80, 80, 82) : rgb(52, 52, 56);
         }
-        if (x > 312)
+        if (x > back - 10)
             return rgb(84, 84, 86);
         int col = lo(x / 20.5), row = lo(y / 20);
         double lx = x - col * 20.5, ly = y - row * 20;
@@ -294,22 +304,22 @@ void seaAndWall(Image& img) {
                                                             static_cast<std::uint32_t>(row), 9u)),
                      x, y, 0.1, 310u);
     };
+    lay(img, rect(face + 20, 0, back + 9, kHeight), plates(rgb(44, 46, 50), 311u));
     build(img, wall, rampart, 9);
     // A gun ring on each bastion.
     for (double cy : {52.0, 188.0}) {
-        lay(img, disc(250, cy, 20), flat(rgb(40, 40, 44)));
-        build(img, ring(250, cy, 15, 20), flat(rgb(78, 78, 80)), 2);
-        build(img, disc(252, cy, 8), flat(rgb(66, 68, 70)), 2);
-        build(img, rect(232, cy - 3.5, 246, cy - 1), flat(rgb(52, 54, 56)), 1);
-        build(img, rect(232, cy + 1, 246, cy + 3.5), flat(rgb(52, 54, 56)), 1);
+        double cx = face + 14;
+        lay(img, disc(cx, cy, 20), flat(rgb(40, 40, 44)));
+        build(img, ring(cx, cy, 15, 20), flat(rgb(78, 78, 80)), 2);
+        build(img, disc(cx + 2, cy, 8), flat(rgb(66, 68, 70)), 2);
+        build(img, rect(cx - 18, cy - 3.5, cx - 4, cy - 1), flat(rgb(52, 54, 56)), 1);
+        build(img, rect(cx - 18, cy + 1, cx - 4, cy + 3.5), flat(rgb(52, 54, 56)), 1);
     }
-    // Stairs down from the wall and the service road behind it.
-    lay(img, rect(331, 0, 358, kHeight), asphalt(rgb(40, 42, 46), 320u));
-    lay(img, rect(343, 0, 345, kHeight),
-        [](double, double y) { return std::fmod(y, 24) < 14 ? kPaintWhite : rgb(40, 42, 46); });
+    // The service road behind the wall.
+    crossRoad(img, back + 9, back + 36);
 }
 
-// ---- The airfield (slices 1-4).
+// ---- The airfield (slices 2-4).
 
 // A parked craft seen from above, nose pointing up (dir -1) or down (dir +1).
 void parkedCraft(Image& img, double cx, double cy, int dir, Rgb body) {
@@ -338,51 +348,56 @@ void stand(Image& img, double cx, double cy, int dir, double taxiY) {
 
 void airfield(Image& img) {
     const Rgb tarmac = rgb(46, 48, 52);
-    lay(img, rect(358, 0, 900, kHeight), plates(tarmac, 330u, 41, 40));
+    lay(img, rect(442, 0, 900, kHeight), plates(tarmac, 330u, 41, 40));
     // The runway: darker, worn black where the wheels touch down.
-    const double rx0 = 378, rx1 = 892, ry0 = 90, ry1 = 150;
+    const double rx0 = 466, rx1 = 892, ry0 = 90, ry1 = 150;
     lay(img, rect(rx0, ry0, rx1, ry1), [](double x, double y) {
         Rgb c = grain(rgb(35, 36, 39), x, y, 0.18, 331u);
-        double wear = std::exp(-std::pow((x - 470) / 60, 2)) * tiled(x, y, 41, 2, 332u, 2);
+        double wear = std::exp(-std::pow((x - 550) / 60, 2)) * tiled(x, y, 41, 2, 332u, 2);
         return scale(c, 1.0 - 0.35 * wear);
     });
     lay(img, rect(rx0, ry0 + 2, rx1, ry0 + 3.5), flat(kPaintWhite));  // edge lines
     lay(img, rect(rx0, ry1 - 3.5, rx1, ry1 - 2), flat(kPaintWhite));
     for (int i = 0; i < 8; ++i) {  // threshold bars
         double y = ry0 + 7 + i * 6.2 + (i >= 4 ? 5 : 0);
-        lay(img, rect(388, y, 408, y + 3.5), flat(kPaintWhite));
+        lay(img, rect(rx0 + 8, y, rx0 + 28, y + 3.5), flat(kPaintWhite));
     }
-    for (double x = 430; x < 870; x += 30)  // centre line
+    for (double x = rx0 + 46; x < rx1 - 22; x += 30)  // centre line
         lay(img, rect(x, 119, x + 18, 121.5), flat(kPaintWhite));
-    for (double x : {446.0, 520.0, 594.0})  // touchdown zone
-        for (double y : {ry0 + 9, ry1 - 15}) {
-            double w = x == 520.0 ? 7 : 4;
-            lay(img, rect(x, y, x + 24, y + w), flat(kPaintWhite));
-        }
-    lay(img, rect(878, ry0 + 6, 882, ry1 - 6), flat(kPaintWhite));  // far end
+    for (int i = 0; i < 3; ++i)  // touchdown zone, the aiming point thicker
+        for (double y : {ry0 + 9, ry1 - 15})
+            lay(img, rect(rx0 + 60 + i * 64, y, rx0 + 84 + i * 64, y + (i == 1 ? 7 : 4)),
+                flat(kPaintWhite));
+    lay(img, rect(rx1 - 14, ry0 + 6, rx1 - 10, ry1 - 6), flat(kPaintWhite));  // far end
     // Taxiways along both sides, with their centre lines.
-    lay(img, rect(370, 72, 900, 88), asphalt(rgb(40, 42, 46), 333u));
-    lay(img, rect(370, 152, 900, 168), asphalt(rgb(40, 42, 46), 334u));
-    lay(img, rect(370, 79.5, 900, 80.5), flat(kPaintYellow));
-    lay(img, rect(370, 159.5, 900, 160.5), flat(kPaintYellow));
+    lay(img, rect(458, 72, 900, 88), asphalt(rgb(40, 42, 46), 333u));
+    lay(img, rect(458, 152, 900, 168), asphalt(rgb(40, 42, 46), 334u));
+    lay(img, rect(458, 79.5, 900, 80.5), flat(kPaintYellow));
+    lay(img, rect(458, 159.5, 900, 160.5), flat(kPaintYellow));
     // Blast fence at the runway's start.
-    build(img, rect(364, 96, 369, 144), flat(rgb(70, 70, 72)), 4);
+    build(img, rect(452, 96, 457, 144), flat(rgb(70, 70, 72)), 4);
     // Parked craft on the aprons, noses toward the taxiways.
     const Rgb hulls[3] = {rgb(84, 90, 100), rgb(78, 84, 88), rgb(90, 90, 96)};
     int n = 0;
-    for (double x : {410.0, 500.0, 590.0, 680.0, 770.0, 860.0}) {
+    for (double x : {500.0, 590.0, 680.0, 770.0, 860.0}) {
         stand(img, x, 40, 1, 76);
         if (x != 680.0)
             parkedCraft(img, x, 40, 1, hulls[n++ % 3]);
     }
-    for (double x : {450.0, 560.0, 670.0, 790.0}) {
+    for (double x : {520.0, 620.0, 720.0}) {
         stand(img, x, 202, -1, 164);
-        if (x != 560.0)
+        if (x != 620.0)
             parkedCraft(img, x, 202, -1, hulls[n++ % 3]);
     }
+    // The tower and its terminal by the south apron.
+    build(img, rect(790, 190, 896, 236), plates(rgb(70, 72, 76), 335u, 17.5, 15), 6);
+    build(img, rect(800, 198, 836, 214), flat(rgb(62, 64, 70)), 3);
+    for (double x : {806.0, 818.0}) build(img, rect(x, 220, x + 8, 228), flat(rgb(56, 58, 62)), 2);
+    build(img, disc(872, 208, 9), flat(rgb(66, 70, 78)), 10);
+    lay(img, ring(872, 208, 5, 7), flat(rgb(34, 44, 54)));  // the tower's windows
     // A fuel bowser and a tug by the empty stands.
     build(img, rect(672, 28, 688, 52), flat(rgb(74, 70, 58)), 3);
-    build(img, disc(560, 204, 5), flat(rgb(70, 72, 76)), 2);
+    build(img, disc(620, 204, 5), flat(rgb(70, 72, 76)), 2);
 }
 
 // ---- Hangars and hardstands (slices 4-6).
@@ -394,26 +409,27 @@ void hangar(Image& img, double x0, double y0, double x1, double y1, bool doorsUp
     const double bayW = (x1 - x0) / bays;
     const double doorY = doorsUp ? y0 : y1;
     const double out = doorsUp ? -1 : 1;
+    const double mouth = 8;  // the open doorway, seen past the roof's edge
+    Shape roof = rect(x0, doorsUp ? y0 + mouth : y0, x1, doorsUp ? y1 : y1 - mouth);
     for (int b = 0; b < bays; ++b) {
         double bx0 = x0 + b * bayW, bx1 = bx0 + bayW, cx = (bx0 + bx1) / 2;
-        // light on the apron before the door
+        double my0 = doorsUp ? y0 : y1 - mouth, my1 = doorsUp ? y0 + mouth : y1;
+        // light on the apron before the door, the dark floor inside
         tint(img,
              poly({{bx0 + 4, doorY},
                    {bx1 - 4, doorY},
                    {bx1 + 2, doorY + out * 16},
                    {bx0 - 2, doorY + out * 16}}),
-             1.12);
+             1.14);
+        lay(img, rect(bx0 + 3, my0, bx1 - 3, my1), [](double, double y) {
+            return std::fmod(y, 4) < 1 ? rgb(26, 27, 30) : rgb(19, 20, 23);
+        });
         if (b % 2 == 0)  // a craft half out of the door
-            parkedCraft(img, cx, doorY + out * 2, static_cast<int>(out), rgb(82, 88, 98));
-    }
-    const double mouth = 5;
-    Shape roof = rect(x0, doorsUp ? y0 + mouth : y0, x1, doorsUp ? y1 : y1 - mouth);
-    for (int b = 0; b < bays; ++b) {
-        double bx0 = x0 + b * bayW, bx1 = bx0 + bayW;
-        double my0 = doorsUp ? y0 : y1 - mouth, my1 = doorsUp ? y0 + mouth : y1;
-        lay(img, rect(bx0 + 3, my0, bx1 - 3, my1), flat(rgb(18, 19, 22)));   // open mouth
-        build(img, rect(bx0, my0, bx0 + 5, my1), flat(rgb(64, 68, 72)), 3);  // door leaves
-        build(img, rect(bx1 - 5, my0, bx1, my1), flat(rgb(64, 68, 72)), 3);
+            parkedCraft(img, cx, doorY + out * 10, static_cast<int>(out), rgb(82, 88, 98));
+        // the door leaves, slid aside into pockets that stand out from the wall
+        double py0 = doorsUp ? y0 - 4 : my0, py1 = doorsUp ? my1 : y1 + 4;
+        build(img, rect(bx0 - 1, py0, bx0 + 6, py1), flat(rgb(66, 70, 74)), 4);
+        build(img, rect(bx1 - 6, py0, bx1 + 1, py1), flat(rgb(66, 70, 74)), 4);
     }
     build(
         img, roof,
@@ -444,9 +460,10 @@ void hardstand(Image& img, double x0, double y0, double x1, double y1) {
 }
 
 void hangars(Image& img) {
-    lay(img, rect(900, 0, 1440, kHeight), plates(rgb(50, 52, 54), 341u, 20.5, 20));
-    lay(img, rect(900, 100, 1440, 142), asphalt(rgb(40, 42, 46), 342u));
-    lay(img, rect(900, 120.5, 1440, 121.5), flat(kPaintYellow));
+    lay(img, rect(900, 0, 1436, kHeight), plates(rgb(50, 52, 54), 341u, 20.5, 20));
+    lay(img, rect(880, 72, 1436, 168) - rect(900, 0, 1436, 100) - rect(900, 142, 1436, kHeight),
+        asphalt(rgb(40, 42, 46), 342u));  // the taxiways meet the lane between the hangars
+    lay(img, rect(884, 120.5, 1436, 121.5), flat(kPaintYellow));
     // Where the base's own ground structures stand.
     hardstand(img, 988, 0, 1180, 98);
     hardstand(img, 1146, 146, 1300, kHeight);
@@ -499,8 +516,8 @@ void radarDish(Image& img, double cx, double cy, double r, double tilt) {
             return c;
         },
         7);
-    build(img, bar(cx, cy, cx - r * tilt * 0.9, cy, 1.0), flat(rgb(54, 56, 54)), 9);
-    build(img, disc(cx - r * tilt * 0.9, cy, 2.2), flat(rgb(64, 66, 64)), 9);
+    build(img, bar(cx, cy, cx - r * tilt * 0.9, cy, 0.8), flat(rgb(60, 62, 60)), 4);
+    build(img, disc(cx - r * tilt * 0.9, cy, 2.2), flat(rgb(70, 72, 70)), 4);
 }
 
 void latticeMast(Image& img, double cx, double cy, double half) {
@@ -518,13 +535,13 @@ void latticeMast(Image& img, double cx, double cy, double half) {
 }
 
 void batteries(Image& img) {
-    lay(img, rect(1440, 0, 1860, kHeight), plates(kOliveDeck, 350u));
+    lay(img, rect(1452, 0, 1854, kHeight), plates(kOliveDeck, 350u));
     // A raised gun deck with an armoured rim.
-    build(img, rect(1448, 8, 1852, 232), plates(rgb(52, 56, 48), 351u), 4);
+    build(img, rect(1458, 8, 1846, 232), plates(rgb(52, 56, 48), 351u), 4);
     // Sunken trenches between the pits.
     const Rgb trench = rgb(30, 32, 30);
     for (const Shape& t : {bar(1480, 46, 1560, 194, 3), bar(1560, 194, 1680, 48, 3),
-                           bar(1680, 48, 1790, 192, 3), bar(1460, 120, 1840, 120, 3)})
+                           bar(1680, 48, 1790, 192, 3), bar(1466, 120, 1838, 120, 3)})
         lay(img, t, flat(trench));
     gunPit(img, 1480, 46, 26);
     gunPit(img, 1560, 194, 24);
@@ -608,7 +625,7 @@ void branch(Image& img, double x, double yFrom, double yTo) {
 }
 
 void tankFarm(Image& img) {
-    lay(img, rect(1860, 0, 2290, kHeight), [](double x, double y) {
+    lay(img, rect(1868, 0, 2280, kHeight), [](double x, double y) {
         Rgb c = plates(rgb(52, 50, 48), 361u, 20.5, 20)(x, y);
         double rust = tiled(x, y, 10, 30, 362u, 3);
         return rust > 0.58 ? mix(c, rgb(70, 50, 38), (rust - 0.58) * 1.6) : c;
@@ -617,7 +634,7 @@ void tankFarm(Image& img) {
     branch(img, 2008, 128, 178);
     branch(img, 2096, 62, 112);
     branch(img, 2186, 128, 176);
-    pipeRun(img, 1860, 2290, 113);
+    pipeRun(img, 1868, 2280, 113);
     fuelTank(img, 1920, 52, 36, true);
     fuelTank(img, 2010, 186, 34, false);
     fuelTank(img, 2098, 54, 34, false);
@@ -682,6 +699,17 @@ void dock(Image& img) {
     build(img, rect(2686, 150, 2710, 158), flat(rgb(44, 70, 72)), 3);  // deck cargo
     build(img, rect(2686, 160, 2710, 168), flat(rgb(84, 54, 42)), 3);
     build(img, rect(2722, 152, 2746, 160), flat(rgb(70, 66, 48)), 3);
+    // Containers stacked on both quays, in faded colours.
+    const Rgb boxes[4] = {rgb(84, 54, 42), rgb(44, 70, 72), rgb(60, 66, 80), rgb(70, 66, 48)};
+    int k = 0;
+    for (double x : {2318.0, 2436.0, 2470.0, 2612.0, 2646.0, 2780.0})
+        for (double y : {8.0, 20.0, 210.0, 222.0}) {
+            if ((k * 7) % 5 == 3) {
+                ++k;
+                continue;  // gaps in the stacks
+            }
+            build(img, rect(x, y, x + 30, y + 11), flat(boxes[k++ % 4]), 3);
+        }
     // The cranes across the basin.
     for (double x : {2400.0, 2578.0, 2748.0}) crane(img, x);
 }
@@ -696,7 +724,14 @@ void command(Image& img) {
     lay(img, rect(2846, 129, 3075, 130), flat(rgb(84, 44, 40)));
     // The inner wall with its gate and gate towers.
     Shape wall = rect(2872, -20, 2898, 100) | rect(2872, 140, 2898, 260);
-    build(img, wall, plates(rgb(70, 70, 72), 382u, 26, 20), 9);
+    build(
+        img, wall,
+        [](double x, double y) {
+            if (x < 2877)  // the outer face, crenellated like the sea wall
+                return lo(y / 6) % 2 == 0 ? rgb(84, 84, 86) : rgb(42, 42, 46);
+            return plates(rgb(70, 70, 72), 382u, 20.5, 20)(x, y);
+        },
+        9);
     for (double y : {84.0, 140.0})
         build(img, rect(2866, y, 2904, y + 18), flat(rgb(80, 80, 82)), 12);
     // The command block: a stepped roof with plant and a mast.
@@ -711,6 +746,13 @@ void command(Image& img) {
     // Blast walls by the gate.
     build(img, rect(2916, 100, 2948, 104), flat(rgb(70, 70, 72)), 4);
     build(img, rect(2916, 136, 2948, 140), flat(rgb(70, 70, 72)), 4);
+    // Barracks by the helipad, a mast and a bunker by the core's bridge.
+    build(img, rect(2912, 152, 2940, 194), plates(rgb(66, 68, 74), 384u, 20.5, 7), 6);
+    build(img, rect(2912, 200, 2940, 232), plates(rgb(66, 68, 74), 385u, 20.5, 7), 6);
+    latticeMast(img, 3040, 52, 8);
+    build(img, poly({{3026, 176}, {3060, 168}, {3066, 214}, {3030, 222}}), flat(rgb(64, 66, 70)),
+          4);
+    lay(img, rect(3040, 186, 3050, 190), flat(rgb(26, 28, 32)));
     // The helipad.
     lay(img, disc(2980, 184, 32), flat(rgb(50, 52, 56)));
     lay(img, ring(2980, 184, 27, 29), flat(kPaintWhite));
@@ -804,6 +846,9 @@ Image seaFortress() {
     tankFarm(img);
     dock(img);
     command(img);
+    crossRoad(img, 1436, 1452);
+    crossRoad(img, 1854, 1868);
+    crossRoad(img, 2280, 2296);
     reactor(img);
     return img;
 }

@@ -4,6 +4,7 @@
 //   assetgen OUTDIR                       write the asset tree
 //   assetgen --contact-sheet FILE.png     one labelled sheet of every sprite and cell
 //   assetgen --panoramas FILE.png         both stages' scenery, stitched, for review
+//   assetgen --icons DIR                  the desktop icon at every size, in a hicolor tree
 #include <SDL.h>
 
 #include <algorithm>
@@ -140,7 +141,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: assetgen OUTDIR\n"
                  "       assetgen --contact-sheet FILE.png [OUTDIR]\n"
-                 "       assetgen --panoramas FILE.png\n");
+                 "       assetgen --panoramas FILE.png\n"
+                 "       assetgen --icons DIR\n");
     return 2;
 }
 
@@ -161,6 +163,11 @@ int main(int argc, char** argv) {
         if (first == "--contact-sheet" && argc >= 4)
             return writeTree(argv[3]) ? 0 : 1;
         return 0;
+    }
+    if (first == "--icons") {
+        if (argc != 3)
+            return usage();
+        return writeIcons(argv[2]) ? 0 : 1;
     }
     if (argc != 2 || first.rfind("--", 0) == 0)
         return usage();

@@ -46,7 +46,11 @@ bool saveBmp(const std::string& path, const art::Image& img) {
     return ok;
 }
 
-bool savePng(const std::string& path, const art::Image& img) {
+namespace {
+
+// Writes 8-bit rows of RGB (3 channels) or RGBA (4 channels), at the strongest compression.
+bool writePng(const std::string& path, int w, int h, int channels,
+              const std::vector<std::uint8_t>& pixels) {
     if (!makeParents(path))
         return false;
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -59,30 +63,39 @@ bool savePng(const std::string& path, const art::Image& img) {
         std::fclose(f);
         return false;
     }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(img.w) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.w), static_cast<png_uint_32>(img.h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (int y = 0; y < img.h; ++y) {
-        for (int x = 0; x < img.w; ++x) {
-            art::Rgb c = img.get(x, y);
-            row[static_cast<std::size_t>(x) * 3 + 0] = c.r;
-            row[static_cast<std::size_t>(x) * 3 + 1] = c.g;
-            row[static_cast<std::size_t>(x) * 3 + 2] = c.b;
-        }
-        png_write_row(png, row.data());
+    const std::size_t stride = static_cast<std::size_t>(w) * static_cast<std::size_t>(channels);
+    for (int y = 0; y < h; ++y) {
+        png_write_row(png, pixels.data() + static_cast<std::size_t>(y) * stride);
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+bool savePng(const std::string& path, const art::Image& img) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(img.px.size() * 3);
+    for (const art::Rgb& c : img.px) {
+        pixels.insert(pixels.end(), {c.r, c.g, c.b});
+    }
+    return writePng(path, img.w, img.h, 3, pixels);
+}
+
+bool savePngRgba(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    return writePng(path, w, h, 4, rgba);
 }
 
 namespace {

@@ -14,6 +14,8 @@ namespace out {
 bool makeParents(const std::string& path);
 bool saveBmp(const std::string& path, const art::Image& img);
 bool savePng(const std::string& path, const art::Image& img);
+// Straight (not premultiplied) RGBA, 4 bytes a pixel, rows top to bottom.
+bool savePngRgba(const std::string& path, int w, int h, const std::vector<std::uint8_t>& rgba);
 // Mono, 22050 Hz, signed 16-bit little-endian PCM.
 bool saveWav(const std::string& path, const std::vector<std::int16_t>& samples);
 

@@ -25,11 +25,15 @@ namespace arcwing {
 
 const char* const kHeadlessUsage =
     "usage: arcwing-replay [--input FILE] --frames N [--dump LIST] "
-    "[--screenshot FRAME:PATH.png]... [--assets DIR] [--autopilot] [--record FILE] "
-    "[--logic-only] [--hashes-only] [--present] [--sound-log FILE]\n"
+    "[--screenshot FRAME:PATH.png]... [--scale N] [--upright] [--data DIR] [--autopilot] "
+    "[--record FILE] [--logic-only] [--hashes-only] [--present] [--sound-log FILE]\n"
     "  LIST is 'all' or comma-separated frames and ranges, e.g. 0,100,200-205\n"
     "  --hashes-only: dumped frames show only frame, mode, stage, state and screen\n"
+    "  --scale N: screenshots are N times the screen's size (1 to 8)\n"
+    "  --upright: screenshots turned a quarter counter-clockwise, as the game's window shows\n"
     "  --present: each frame is flipped onto the (dummy) display, as the game does\n"
+    "  --data DIR: the game's pictures and sounds (otherwise ARCWING_DATA_DIR, the build\n"
+    "    tree or the installed data; --assets DIR is the same)\n"
     "  --sound-log: writes 'FRAME SOUND CHANNEL VOLUME' for every sound the game starts,\n"
     "    the channel as the game's mixer would give it at 60 frames a second (-1: none free)\n";
 
@@ -113,9 +117,6 @@ void feed(GameState& game, const ScriptEvent& event, std::vector<ScriptEvent>& r
 
 bool parseHeadlessArgs(int argc, char** argv, HeadlessOptions& options, std::string& error) {
     options = HeadlessOptions{};
-#ifdef ARCWING_DEFAULT_ASSET_DIR
-    options.assetDir = ARCWING_DEFAULT_ASSET_DIR;
-#endif
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -155,7 +156,17 @@ bool parseHeadlessArgs(int argc, char** argv, HeadlessOptions& options, std::str
                 return false;
             }
             options.screenshots.emplace_back(frame, text.substr(colon + 1));
-        } else if (arg == "--assets") {
+        } else if (arg == "--scale") {
+            if (!value(text))
+                return false;
+            if (!parseCount(text, options.screenshotScale) || options.screenshotScale < 1 ||
+                options.screenshotScale > 8) {
+                error = "--scale needs a whole number from 1 to 8, not \"" + text + "\"";
+                return false;
+            }
+        } else if (arg == "--upright") {
+            options.uprightScreenshots = true;
+        } else if (arg == "--data" || arg == "--assets") {
             if (!value(options.assetDir))
                 return false;
         } else if (arg == "--record") {
@@ -221,17 +232,6 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto game = std::make_unique<GameState>();
-    StartupOptions startup;
-    startup.presentFrames = options.present;
-    startup.windowTitle = "Arcwing (headless)";
-    if (const int status = startUp(*game, startup); status != 0) {
-        return status;
-    }
-    game->media.canvas.copyPixels = !options.logicOnly;
-
     auto soundLog = std::make_unique<SoundLog>();
     if (!soundLogPath.empty()) {
         for (int s = 0; s < kSoundCount; ++s) {
@@ -245,6 +245,19 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
                 static_cast<std::int64_t>(samples.size());
         }
         soundLog->starts.reserve(1 << 16);
+    }
+
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto game = std::make_unique<GameState>();
+    StartupOptions startup;
+    startup.presentFrames = options.present;
+    startup.windowTitle = "Arcwing (headless)";
+    if (const int status = startUp(*game, startup); status != 0) {
+        return status;
+    }
+    game->media.canvas.copyPixels = !options.logicOnly;
+    if (!soundLogPath.empty()) {
         game->media.soundListener = &SoundLog::heard;
         game->media.soundListenerContext = soundLog.get();
     }
@@ -284,7 +297,9 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         }
         for (const auto& [shotFrame, path] : screenshots) {
             if (shotFrame == frame) {
-                const std::string problem = savePng(game->media.canvas.screen, path);
+                const std::string problem =
+                    savePng(game->media.canvas.screen, path,
+                            static_cast<int>(options.screenshotScale), options.uprightScreenshots);
                 if (!problem.empty()) {
                     err << "arcwing-replay: " << problem << "\n";
                     status = 1;

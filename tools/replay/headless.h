@@ -16,12 +16,14 @@ struct HeadlessOptions {
     long frames = -1;                                       // required
     FrameList dump;                                         // frames whose state is printed
     std::vector<std::pair<long, std::string>> screenshots;  // frame, PNG path
-    std::string assetDir;
-    bool autopilot = false;   // a built-in player presses the buttons
-    std::string recordPath;   // writes every event fed as an input script
-    bool logicOnly = false;   // skip pixel copies; every draw pass still keeps its books
-    bool hashesOnly = false;  // dumped frames carry only frame, mode, stage and the two hashes
-    bool present = false;     // flip the screen each frame (through SDL's dummy video driver)
+    long screenshotScale = 1;         // screen pixels become squares this wide in screenshots
+    bool uprightScreenshots = false;  // screenshots turned as the desktop's upright window
+    std::string assetDir;             // --data DIR (or --assets DIR); empty: the caller searches
+    bool autopilot = false;           // a built-in player presses the buttons
+    std::string recordPath;           // writes every event fed as an input script
+    bool logicOnly = false;           // skip pixel copies; every draw pass still keeps its books
+    bool hashesOnly = false;   // dumped frames carry only frame, mode, stage and the two hashes
+    bool present = false;      // flip the screen each frame (through SDL's dummy video driver)
     std::string soundLogPath;  // writes each sound start: frame, sound, mixer channel, volume
 };
 

@@ -10,6 +10,10 @@ namespace arcwing {
 namespace {
 
 inline constexpr int kLastButton = 18;
+// Frame numbers stop here: past it a number would not fit a 32-bit `long` and would read
+// differently on the console's processor than on a 64-bit machine. (At 60 frames a second
+// it is more than a year of play.)
+inline constexpr long long kLargestNumber = 2'000'000'000;
 
 bool parseWholeNumber(const std::string& text, long& out) {
     if (text.empty() || text.size() > 12) {
@@ -20,7 +24,11 @@ bool parseWholeNumber(const std::string& text, long& out) {
             return false;
         }
     }
-    out = std::strtol(text.c_str(), nullptr, 10);
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > kLargestNumber) {
+        return false;
+    }
+    out = static_cast<long>(value);
     return true;
 }
 
@@ -47,7 +55,7 @@ ScriptParseResult parseInputScript(std::istream& in) {
         std::string problem;
         if (!complete || trailing) {
             problem = "expected \"FRAME BUTTON down|up\"";
-        } else if (!parseWholeNumber(frameText, frame) || frame > 2000000000L) {
+        } else if (!parseWholeNumber(frameText, frame)) {
             problem = "frame \"" + frameText + "\" is not a whole number of frames";
         } else if (!parseWholeNumber(buttonText, button) || button > kLastButton) {
             problem = "button \"" + buttonText + "\" is not a button number 0-18";

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "headless.h"
+#include "platform/data_dir.h"
 
 int main(int argc, char** argv) {
     arcwing::HeadlessOptions options;
@@ -9,6 +10,15 @@ int main(int argc, char** argv) {
     if (!arcwing::parseHeadlessArgs(argc, argv, options, error)) {
         std::cerr << "arcwing-replay: " << error << "\n" << arcwing::kHeadlessUsage;
         return 2;
+    }
+    if (options.assetDir.empty()) {
+        const arcwing::DataDirResult found = arcwing::findDataDir(
+            arcwing::runningProgramPlaces(std::string(), ARCWING_BUILD_DATA_RELATIVE));
+        if (!found.found()) {
+            std::cerr << arcwing::describeFailedSearch("arcwing-replay", found);
+            return 1;
+        }
+        options.assetDir = found.dir;
     }
     std::ios::sync_with_stdio(false);
     return arcwing::runHeadless(options, std::cout, std::cerr);

@@ -88,6 +88,23 @@ void Cabinet::button(int button, bool down) {
     if (button < 0 || button >= kButtonCount) {
         return;
     }
+    // A press and its release within one frame (a tap while the machine is busy) would
+    // leave the game nothing to see: the release waits for the next frame.
+    if (!down && pressedThisFrame_[button]) {
+        releaseNextFrame_[button] = true;
+        return;
+    }
+    if (down && releaseNextFrame_[button]) {
+        releaseNextFrame_[button] = false;  // tapped again: it simply stays down
+        return;
+    }
+    if (down) {
+        pressedThisFrame_[button] = true;
+    }
+    route(button, down);
+}
+
+void Cabinet::route(int button, bool down) {
     if (down) {
         attract_.buttonPressed();
         if (tableAfterEntry_ > 0) {
@@ -184,6 +201,13 @@ SDL_Surface* Cabinet::frame() {
     runFrame(live_);
     ++frame_;
     afterLiveFrame(before);
+    pressedThisFrame_.fill(false);
+    for (int b = 0; b < kButtonCount; ++b) {
+        if (releaseNextFrame_[b]) {
+            releaseNextFrame_[b] = false;
+            route(b, false);
+        }
+    }
 
     if (entering_) {
         entry_.step();

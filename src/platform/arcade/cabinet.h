@@ -20,6 +20,7 @@
 #include "platform/arcade/score_table.h"
 #include "platform/arcade/second_game.h"
 #include "shell/game_state.h"
+#include "shell/input.h"
 
 namespace arcwing {
 
@@ -62,6 +63,7 @@ class Cabinet {
     bool enteringInitials() const { return entering_; }
 
   private:
+    void route(int button, bool down);
     void feedLive(int button, bool down);
     void afterLiveFrame(GameMode before);
     void beginEntry();
@@ -91,9 +93,11 @@ class Cabinet {
     long pendingScore_ = 0;
     long pendingGameFrame_ = 0;
     bool entering_ = false;
-    int highlight_ = -1;                // the newest entry's place while the table shows it
-    int tableAfterEntry_ = 0;           // frames left of the table shown after an entry
-    std::array<bool, 19> swallowed_{};  // buttons whose press went to the initials entry
+    int highlight_ = -1;       // the newest entry's place while the table shows it
+    int tableAfterEntry_ = 0;  // frames left of the table shown after an entry
+    std::array<bool, kButtonCount> swallowed_{};  // pressed into the initials entry
+    std::array<bool, kButtonCount> pressedThisFrame_{};
+    std::array<bool, kButtonCount> releaseNextFrame_{};
     std::vector<std::string> warnings_;
 };
 

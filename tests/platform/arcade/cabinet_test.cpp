@@ -216,6 +216,26 @@ TEST(Cabinet, AScoreThatEntersTheTableAsksForInitials) {
               std::string::npos);
 }
 
+// A tap shorter than a frame (both events drained at once on a busy machine) still counts:
+// the release reaches the game a frame later, and the recording says so.
+TEST(Cabinet, ATapWithinOneFrameIsSeen) {
+    const std::vector<Press> presses{{100, ButtonCoin, true}, {100, ButtonCoin, false}};
+    TempFolder data;
+    const Session s = runSession(presses, 200, 0, data.path());
+    EXPECT_EQ(s.credits[99], 0);
+    EXPECT_EQ(s.credits[100], 1);
+    EXPECT_EQ(s.runFile, "") << "no game began: no recording";
+
+    const std::vector<Press> game{{10, ButtonCoin, true},
+                                  {10, ButtonCoin, false},
+                                  {20, ButtonStart, true},
+                                  {20, ButtonStart, false}};
+    TempFolder other;
+    const Session g = runSession(game, 40, 0, other.path());
+    ASSERT_NE(g.runFile, "");
+    EXPECT_EQ(eventsOf(g.runFile), "10 9 down\n11 9 up\n20 8 down\n21 8 up\n");
+}
+
 // A start held from the game-over picture, with a credit in, begins the next game on the
 // title's first frame: the entry gives way and the score is kept with the letters shown.
 TEST(Cabinet, ANextGameBegunAtOnceKeepsTheScore) {
