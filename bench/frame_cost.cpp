@@ -1,10 +1,13 @@
 // arcwing-frame-cost: the heaviest frames of the game, one at a time, for counting their
 // instructions under callgrind (valgrind --tool=callgrind --instr-atstart=no). Each measured
 // frame is bracketed by callgrind's zero and dump requests, so every dump holds exactly one
-// whole frame (runFrame: drawing, logic and, with --present, the flip of the screen). Outside
-// valgrind the requests do nothing and the program prints the wall-clock time of the frames.
+// whole frame (runFrame: drawing, logic and, with --present, the flip of the screen; with
+// --presentation, the desktop game's own presenting: the picture turned and converted into a
+// 32-bit window, then shown). Outside valgrind the requests do nothing and the program prints
+// the wall-clock time of the frames.
 //
-// usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 [--present] [--frames N]
+// usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 [--present]
+//                           [--presentation upright|upright-other|wide] [--frames N]
 //   stage1-pattern1: the stage-1 boss at rest in its first pattern with all its guns and
 //                    pods alive (hit points topped up between frames), fire held.
 //   stage2-pattern4: the stage-2 boss in its first final pattern (every turret gone), fire
@@ -21,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop_screen.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -64,17 +68,25 @@ int main(int argc, char** argv) {
     using namespace arcwing;
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 "
-                     "[--present] [--frames N]\n");
+                     "usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 [--present] "
+                     "[--presentation upright|upright-other|wide] [--frames N]\n");
         return 2;
     }
     const std::string scenario = argv[1];
     const int stage = scenario == "stage1-pattern1" ? 1 : scenario == "stage2-pattern4" ? 2 : 0;
     bool present = false;
+    bool desktop = false;
+    Presentation presentation = Presentation::Upright;
     int frames = 60;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--present") == 0) {
             present = true;
+        } else if (std::strcmp(argv[i], "--presentation") == 0 && i + 1 < argc) {
+            desktop = true;
+            if (!presentationFromName(argv[++i], presentation)) {
+                std::fprintf(stderr, "arcwing-frame-cost: unknown presentation %s\n", argv[i]);
+                return 2;
+            }
         } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             frames = std::atoi(argv[++i]);
         } else {
@@ -90,8 +102,15 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto game = std::make_unique<GameState>();
     StartupOptions options;
-    options.presentFrames = present;
+    options.presentFrames = present && !desktop;
+    options.offscreenCanvas = desktop;
     if (startUp(*game, options) != 0) {
+        return 2;
+    }
+    // The desktop's window at scale 1: a larger window is SDL scaling the picture afterwards,
+    // on the graphics card where there is one.
+    DesktopScreen screen(game->media.canvas.screen, displaySize());
+    if (desktop && !screen.open({presentation, 1, false})) {
         return 2;
     }
 
@@ -144,6 +163,9 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         CALLGRIND_ZERO_STATS;
         runFrame(*game);
+        if (desktop) {
+            screen.present();
+        }
         CALLGRIND_DUMP_STATS_AT("one frame");
         const std::chrono::duration<double, std::micro> took =
             std::chrono::steady_clock::now() - start;
@@ -152,11 +174,15 @@ int main(int argc, char** argv) {
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf(
-        "%s%s: %d frames, pattern %d, %d parts, %d bullets before the last frame; "
+        "%s%s%s: %d frames, pattern %d, %d parts, %d bullets before the last frame; "
         "mean %.1f us, worst %.1f us\n",
-        scenario.c_str(), present ? " (presented)" : "", frames, pattern, parts, bullets,
-        total / frames, worst);
+        scenario.c_str(), present ? " (presented)" : "",
+        desktop ? (std::string(" (") + presentationInfo(presentation).name + ")").c_str() : "",
+        frames, pattern, parts, bullets, total / frames, worst);
     releaseMedia(game->media);
+    if (desktop) {
+        SDL_FreeSurface(game->media.canvas.screen);
+    }
     Mix_CloseAudio();
     SDL_Quit();
     return 0;

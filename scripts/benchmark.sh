@@ -2,8 +2,9 @@
 # Measures Arcwing against its frame budget and prints one table (Markdown):
 #   headless frames per second over the autopilot's whole game (logic only, drawn, drawn and
 #   flipped onto SDL's dummy display); instructions per frame of the heaviest frames under
-#   callgrind, without and with the flip; allocations during play; start-up time to the first
-#   title frame; stage-load time; and the frame-interval jitter of the desktop game under Xvfb.
+#   callgrind, without presenting, with SDL's flip and in each desktop presentation;
+#   allocations during play; start-up time to the first title frame; stage-load time; and the
+#   frame-interval jitter of the desktop game under Xvfb.
 #
 # usage: scripts/benchmark.sh [--jitter-seconds N]   (default 20; 0 skips the desktop run)
 # Needs the release build's dependencies, plus valgrind, Xvfb and xdotool for those rows.
@@ -41,20 +42,26 @@ for mode in LogicOnly Drawn Presented; do
   row "Headless whole autopilot game, $mode" "$fps frames/s ($((fps / 60))x real time)" "$target"
 done
 
-# Callgrind: every measured frame is its own dump; the worst one is the figure.
-frame_cost() {  # scenario frames [--present]
+# Callgrind: every measured frame is its own dump, counted on the game's thread only (the
+# mixer's thread runs in bursts of its own); the worst frame and the median are the figures.
+frame_cost() {  # scenario --frames N [--present | --presentation NAME]
   rm -f "$work"/cg.*
-  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/cg.%p" \
-    "$build/bench/arcwing-frame-cost" "$@" >/dev/null 2>&1
-  grep -h '^totals:' "$work"/cg.*.* |
-    awk '{ s += $2; if ($2 > m) m = $2; n++ } END { printf "%d max, %d mean over %d frames", m, s / n, n }'
+  valgrind --tool=callgrind --instr-atstart=no --separate-threads=yes \
+    --callgrind-out-file="$work/cg.%p" "$build/bench/arcwing-frame-cost" "$@" >/dev/null 2>&1
+  grep -h '^totals:' "$work"/cg.*.*-01 | awk '{ print $2 }' | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%d max, %d median over %d frames", v[NR], v[int((NR + 1) / 2)], NR }'
 }
 if command -v valgrind >/dev/null; then
   for scenario in "stage2-pattern4 100" "stage1-pattern1 110"; do
     read -r name frames <<<"$scenario"
     row "Instructions per frame, $name" "$(frame_cost "$name" --frames "$frames")" "-"
-    row "Instructions per frame, $name, with the flip" \
-      "$(frame_cost "$name" --frames "$frames" --present)" "< 1,600,000 (handheld: 3,300,000)"
+    row "Instructions per frame, $name, with SDL's flip of the 16-bit screen" \
+      "$(frame_cost "$name" --frames "$frames" --present)" "-"
+    for presentation in upright upright-other wide; do
+      row "Instructions per frame, $name, presented $presentation" \
+        "$(frame_cost "$name" --frames "$frames" --presentation "$presentation")" \
+        "< 1,600,000 (handheld: 3,300,000)"
+    done
   done
 fi
 

@@ -22,7 +22,7 @@ trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; kill "$xvfb" 2>/dev/nu
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-(cd "$assets" && SDL_AUDIODRIVER=dummy ARCWING_FRAME_LOG="$log" exec "$game") >"$out/game.log" 2>&1 &
+(cd "$assets" && XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=dummy ARCWING_FRAME_LOG="$log" exec "$game") >"$out/game.log" 2>&1 &
 game_pid=$!
 window=""
 for _ in $(seq 100); do

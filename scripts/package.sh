@@ -63,6 +63,16 @@ deb=$out/arcwing_${version}_${arch}.deb
 dpkg-deb -c "$deb" | awk '{ print $6 ($7 ? " " $7 " " $8 : "") }' >"$out/files.txt"
 echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB, $(grep -vc '/$' "$out/files.txt") files"
 
+echo "== validators on the package's files"
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/arcwing.desktop"
+appstreamcli validate --no-net "$work"/root/usr/share/metainfo/*.metainfo.xml
+for page in "$work"/root/usr/share/man/man6/*.6.gz; do
+  warnings=$(cd "$work/root/usr/share/man" && MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$warnings"; echo "man warns on $(basename "$page")" >&2; exit 1; }
+done
+echo "desktop-file-validate, appstreamcli validate --no-net and man --warnings: clean"
+
 echo "== lintian"
 if lintian --fail-on error,warning --display-info --pedantic "$changes" >"$out/lintian.txt" 2>&1; then
   status=0

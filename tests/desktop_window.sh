@@ -126,8 +126,10 @@ xdotool windowfocus "$window"
 sleep 0.3
 
 # Escape resumes; then the other window takes the focus and the game pauses, and stays paused
-# when the focus comes back.
-xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+# when the focus comes back. Play runs only briefly in each check below, so the ship lives
+# through them even on a slow machine (standing still, it loses a ship every 1.8 s of play).
+tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+tap Escape
 sleep 0.3
 grab resumed
 xdotool windowfocus "$other"
@@ -138,15 +140,33 @@ xdotool windowfocus "$window"
 sleep 0.3
 frozen refocused || fail "the focus coming back resumed the game by itself"
 
-# Fire moved to F: Z does nothing, F fires. Escape pauses again afterwards.
-press Escape
-xdotool keydown z; sleep 0.3; grab fire-z; xdotool keyup z
-xdotool keydown f; sleep 0.3; grab fire-f; xdotool keyup f
-press Escape
-frozen paused-again || fail "Escape did not pause play again"
-echo "shot pixels with Z: $(shots fire-z), with F: $(shots fire-f)"
-[ "$(shots fire-z)" -eq 0 ] || fail "Z still fires"
-[ "$(shots fire-f)" -gt 0 ] || fail "F does not fire"
+# Fire moved to F: F fires, Z does nothing. The key goes down while the game is paused, play
+# runs for a few pictures, and Escape pauses it again. A ship lost just then is shown
+# exploding, not firing: F gets three tries.
+fire_with() {
+  xdotool keydown "$1"
+  tap Escape
+  for i in 1 2 3; do sleep 0.1; grab "fire-$1-$i"; done
+  tap Escape
+  xdotool keyup "$1"
+  sleep 0.3
+  most=0
+  for i in 1 2 3; do
+    n=$(shots "fire-$1-$i")
+    [ "$n" -gt "$most" ] && most=$n
+  done
+  echo "$most"
+}
+with_f=0
+for _ in 1 2 3; do
+  with_f=$(fire_with f)
+  [ "$with_f" -gt 0 ] && break
+done
+with_z=$(fire_with z)
+echo "shot pixels with F: $with_f, with Z: $with_z"
+[ "$with_f" -gt 0 ] || fail "F does not fire"
+[ "$with_z" -eq 0 ] || fail "Z still fires"
+frozen paused-after-fire || fail "Escape did not pause play again"
 
 press F10
 sleep 1

@@ -42,6 +42,10 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
                                   : 3;
         setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale_).c_str(), 1);
     }
+    if (picture_ == nullptr || picture_->format->BytesPerPixel != 2) {
+        std::fprintf(stderr, "arcwing: the game's picture is not a 16-bit one\n");
+        return false;
+    }
     const Uint32 flags = SDL_SWSURFACE | (choice.fullscreen ? SDL_FULLSCREEN : 0);
     SDL_Surface* window = SDL_SetVideoMode(mode.w, mode.h, 32, flags);
     if (window == nullptr || window->format->BytesPerPixel != 4) {
@@ -51,20 +55,26 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
     }
     window_ = window;
     choice_ = choice;
+    // Made once for the window's format, never while a frame is presented.
+    const SDL_PixelFormat& to = *window_->format;
+    if (colours_.empty() || !sameFormat(to, coloursFor_)) {
+        colours_ = ColourLookup(*picture_->format, to);
+        coloursFor_ = {to.Rmask, to.Gmask, to.Bmask};
+    }
     SDL_FillRect(window_, nullptr, SDL_MapRGB(window_->format, 0, 0, 0));
     return true;
 }
 
-void DesktopScreen::present(SDL_Surface* picture) {
-    if (window_ == nullptr || picture == nullptr || picture->format->BytesPerPixel != 2) {
+void DesktopScreen::present(const SDL_Surface* picture) {
+    if (window_ == nullptr || picture == nullptr || picture_ == nullptr) {
         return;
     }
-    const SDL_PixelFormat& from = *picture->format;
-    const SDL_PixelFormat& to = *window_->format;
-    if (colours_.empty() || !sameFormat(from, coloursFrom_) || !sameFormat(to, coloursTo_)) {
-        colours_ = ColourLookup(from, to);
-        coloursFrom_ = {from.Rmask, from.Gmask, from.Bmask};
-        coloursTo_ = {to.Rmask, to.Gmask, to.Bmask};
+    const SDL_PixelFormat& made = *picture_->format;
+    const SDL_PixelFormat& given = *picture->format;
+    if (picture->w != picture_->w || picture->h != picture_->h ||
+        given.BytesPerPixel != made.BytesPerPixel || given.Rmask != made.Rmask ||
+        given.Gmask != made.Gmask || given.Bmask != made.Bmask) {
+        return;
     }
     if (SDL_MUSTLOCK(window_) && SDL_LockSurface(window_) != 0) {
         return;

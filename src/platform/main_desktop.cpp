@@ -228,12 +228,12 @@ int main(int argc, char** argv) {
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
-    DesktopScreen screen(displaySize());
+    DesktopScreen screen(game->media.canvas.screen, displaySize());
     if (!screen.open(choice)) {
         return 1;
     }
     SDL_ShowCursor(0);
-    screen.present(game->media.canvas.screen);
+    screen.present();
 
     DesktopInput input(settings.bindings);
     ButtonEvents events;
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
         }
         if (watcher) {
             const bool more = watcher->frame();
-            screen.present(game->media.canvas.screen);
+            screen.present();
             if (!more) {
                 break;
             }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -66,7 +67,9 @@ TEST(AssetDeterminism, TwoRunsWriteIdenticalFiles) {
         EXPECT_FALSE(x.empty()) << f;
         EXPECT_TRUE(x == slurp(b + "/" + f)) << f << " differs between runs";
     }
-    std::system(("rm -rf \"" + a + "\" \"" + b + "\"").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(a, ignored);
+    std::filesystem::remove_all(b, ignored);
 }
 
 TEST(AssetDeterminism, RejectsBadArguments) {

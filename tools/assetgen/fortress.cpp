@@ -7,7 +7,7 @@
 // the screen.
 //
 // The journey, in 205-pixel slices:
-//   0-2    dark open sea, then the outer wall with two round bastions
+//   0-1    dark open sea, then the outer wall with two round bastions
 //   2-4    the airfield: a runway with its markings, aprons with parked craft
 //   4-6    hangars with open doors around the hardstands where the base's
 //          ground structures stand
@@ -248,7 +248,7 @@ void crossRoad(Image& img, double x0, double x1) {
         [](double, double y) { return std::fmod(y, 24) < 14 ? kPaintWhite : rgb(40, 42, 46); });
 }
 
-// ---- The sea and the outer wall (slices 0-2).
+// ---- The sea and the outer wall (slices 0-1).
 
 const Rgb kConcrete = rgb(72, 72, 74);
 
