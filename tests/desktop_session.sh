@@ -8,6 +8,9 @@ game=$1
 assets=$2
 out=$3
 mkdir -p "$out"
+# The player's files of this session stay in the output folder.
+export XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/config"
+rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
