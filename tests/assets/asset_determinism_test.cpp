@@ -58,10 +58,13 @@ TEST(AssetDeterminism, TwoRunsWriteIdenticalFiles) {
     listFiles(b, "", filesB);
     listFiles(ARCWING_ASSET_DIR, "", built);
     ASSERT_EQ(filesA, filesB);
+    // The build copies the attract mode's demonstration game in beside the generated files.
+    EXPECT_EQ(built.erase("arcade/demo.input"), 1u);
     EXPECT_EQ(filesA, built) << "the build's asset tree is stale";
     // 8 fonts, 15 sprites, 30 enemy pictures, 11 boss pictures, 4 ground
-    // structures, 15 + 17 slices, the placeholder slice, the title, 10 sounds.
-    EXPECT_EQ(filesA.size(), 8u + 15u + 30u + 11u + 4u + 32u + 1u + 1u + 10u);
+    // structures, 15 + 17 slices, the placeholder slice, the title, 10 sounds, and the
+    // arcade screens' 3 glyph sets, 3 captions and backdrop.
+    EXPECT_EQ(filesA.size(), 8u + 15u + 30u + 11u + 4u + 32u + 1u + 1u + 10u + 7u);
     for (const std::string& f : filesA) {
         std::string x = slurp(a + "/" + f);
         EXPECT_FALSE(x.empty()) << f;
