@@ -8,6 +8,9 @@ game=$1
 assets=$2
 out=$3
 mkdir -p "$out"
+# The player's files of this session stay in the output folder.
+export XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/config"
+rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 display=":$((90 + RANDOM % 400))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
@@ -58,9 +61,13 @@ sleep 0.5
 press BackSpace
 sleep 0.5
 xwd -root -silent >"$out/title-again.xwd"
-press Escape
-
-for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+# Escape on the title quits. (A ship lost meanwhile on a slow machine may have ended the game:
+# the game-over picture gives way to the title by itself, so Escape is pressed until then.)
+for _ in $(seq 30); do
+  kill -0 "$game_pid" 2>/dev/null || break
+  press Escape
+  sleep 1
+done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "the game did not quit on Escape"; exit 1
 fi

@@ -112,6 +112,37 @@ sleep 2
 frozen start || press Escape
 frozen paused || fail "Escape did not pause play"
 
+# Play runs only briefly in each check below, so the ship lives through them even on a slow
+# machine (it starts shielded; standing still, it then loses a ship every 1.8 s of play).
+tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+
+# Fire moved to F: Z does nothing, then F fires. The key goes down while the game is paused,
+# play runs for a few pictures, and Escape pauses it again. A ship lost just then is shown
+# exploding, not firing: F gets three tries.
+fire_with() {
+  xdotool keydown "$1"
+  tap Escape
+  for i in 1 2 3; do sleep 0.05; grab "fire-$1-$i"; done
+  tap Escape
+  xdotool keyup "$1"
+  sleep 0.3
+  most=0
+  for i in 1 2 3; do
+    n=$(shots "fire-$1-$i")
+    [ "$n" -gt "$most" ] && most=$n
+  done
+  echo "$most"
+}
+with_z=$(fire_with z)
+with_f=0
+for _ in 1 2 3; do
+  with_f=$(fire_with f)
+  [ "$with_f" -gt 0 ] && break
+done
+echo "shot pixels with F: $with_f, with Z: $with_z"
+[ "$with_f" -gt 0 ] || fail "F does not fire"
+[ "$with_z" -eq 0 ] || fail "Z still fires"
+
 # A second window to take the focus away.
 xlogo -geometry 100x100+0+0 >/dev/null 2>&1 &
 other_pid=$!
@@ -126,11 +157,9 @@ xdotool windowfocus "$window"
 sleep 0.3
 
 # Escape resumes; then the other window takes the focus and the game pauses, and stays paused
-# when the focus comes back. Play runs only briefly in each check below, so the ship lives
-# through them even on a slow machine (standing still, it loses a ship every 1.8 s of play).
-tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+# when the focus comes back.
 tap Escape
-sleep 0.3
+sleep 0.4
 grab resumed
 xdotool windowfocus "$other"
 sleep 0.3
@@ -139,34 +168,11 @@ cmp -s "$out/resumed.xwd" "$out/unfocused-a.xwd" && fail "Escape did not resume"
 xdotool windowfocus "$window"
 sleep 0.3
 frozen refocused || fail "the focus coming back resumed the game by itself"
-
-# Fire moved to F: F fires, Z does nothing. The key goes down while the game is paused, play
-# runs for a few pictures, and Escape pauses it again. A ship lost just then is shown
-# exploding, not firing: F gets three tries.
-fire_with() {
-  xdotool keydown "$1"
-  tap Escape
-  for i in 1 2 3; do sleep 0.1; grab "fire-$1-$i"; done
-  tap Escape
-  xdotool keyup "$1"
-  sleep 0.3
-  most=0
-  for i in 1 2 3; do
-    n=$(shots "fire-$1-$i")
-    [ "$n" -gt "$most" ] && most=$n
-  done
-  echo "$most"
-}
-with_f=0
-for _ in 1 2 3; do
-  with_f=$(fire_with f)
-  [ "$with_f" -gt 0 ] && break
-done
-with_z=$(fire_with z)
-echo "shot pixels with F: $with_f, with Z: $with_z"
-[ "$with_f" -gt 0 ] || fail "F does not fire"
-[ "$with_z" -eq 0 ] || fail "Z still fires"
-frozen paused-after-fire || fail "Escape did not pause play again"
+# Escape resumes, and Escape again pauses (two taps within one frame would be one press).
+tap Escape
+sleep 0.4
+tap Escape
+frozen paused-by-escape || fail "Escape did not pause play"
 
 press F10
 sleep 1
@@ -182,11 +188,21 @@ grep -qx "presentation = wide" "$out/config/arcwing/arcwing.ini" || fail "wide w
 grep -qx "fire = f" "$out/config/arcwing/arcwing.ini" || fail "the player's own line was lost"
 grep -qx "# my keys" "$out/config/arcwing/arcwing.ini" || fail "the player's comment was lost"
 
+# The window after its changes of shape, with the keyboard focus given again.
+window=$(xdotool search --name '^Arcwing$' 2>/dev/null | head -n 1) || true
+[ -n "$window" ] || fail "the window is gone after F10"
+xdotool windowfocus "$window" 2>/dev/null || true
+sleep 0.3
 press BackSpace
 sleep 0.5
-press Escape
+grab back-on-title
+# Escape on the title quits. (A ship lost meanwhile on a slow machine may have ended the game:
+# the game-over picture gives way to the title by itself, so Escape is pressed until then.)
 deadline=$((SECONDS + 60))
-while kill -0 "$game_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+while kill -0 "$game_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+  press Escape
+  sleep 1
+done
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not quit on Escape from the title"
 wait "$game_pid" || fail "the game quit with a failure"
 echo "the game quit with status 0"

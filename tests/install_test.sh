@@ -80,10 +80,12 @@ chmod 700 "$tmp/runtime"
 player_env=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$home/.config"
   XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache"
   XDG_STATE_HOME="$home/.local/state" XDG_RUNTIME_DIR="$tmp/runtime" SDL_AUDIODRIVER=dummy)
-# The sanitizer build's settings go along (the desktop game's X11 back-end keeps a few blocks).
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+# The sanitizer build's settings go along; its leak checker cannot work under strace (the
+# headless tests check the game's memory).
+for name in LSAN_OPTIONS UBSAN_OPTIONS; do
   [ -n "${!name:-}" ] && player_env+=("$name=${!name}")
 done
+player_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 (cd "$prefix/share/games/arcwing" && find . -type f -exec sha256sum {} + | sort) >"$out/data-before"
 
 traced() {  # LOG COMMAND...: runs the command traced, from the unrelated folder
@@ -139,7 +141,7 @@ player_env+=(DISPLAY="$display")
 traced "$out/game.trace" "$prefix/games/arcwing" >"$out/game.log" 2>&1 &
 game_pid=$!
 window=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do  # up to a minute on a loaded machine
   window=$(xdotool search --name '^Arcwing$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.1
 done

@@ -27,7 +27,7 @@ bool parseScale(const char* text, int& out) {
 }
 
 // clang-format off
-inline constexpr std::array<OptionRow, 12> kOptions{{
+inline constexpr std::array<OptionRow, 15> kOptions{{
     {"--help", nullptr, "show this help and exit",
      [](CommandLine& l, const char*, std::string&) { return l.help = true; }},
     {"--version", nullptr, "show the version and exit",
@@ -66,6 +66,21 @@ inline constexpr std::array<OptionRow, 12> kOptions{{
      [](CommandLine& l, const char*, std::string&) { return l.writeSettings = true; }},
     {"--data", "DIR", "read the pictures and sounds from DIR",
      [](CommandLine& l, const char* v, std::string&) { l.dataDir = v; return true; }},
+    {"--watch", "FILE", "watch a recorded run (F fast-forward, Space pause, Escape ends)",
+     [](CommandLine& l, const char* v, std::string&) { l.watchPath = v; return true; }},
+    {"--watch-best", nullptr, "watch the game that made the best score in the table",
+     [](CommandLine& l, const char*, std::string&) { return l.watchBest = true; }},
+    {"--attract-after", "SECONDS", "idle seconds on the title before the demonstration (0: never)",
+     [](CommandLine& l, const char* v, std::string& e) {
+         char* end = nullptr;
+         const long value = std::strtol(v, &end, 10);
+         if (end == v || *end != '\0' || value < 0 || value > 3600) {
+             e = std::string("--attract-after: \"") + v + "\" is not a whole number from 0 to 3600";
+             return false;
+         }
+         l.attractSeconds = static_cast<int>(value);
+         return true;
+     }},
 }};
 // clang-format on
 
@@ -115,6 +130,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLin
             return CommandLineResult::Error;
         }
     }
+    if (out.watchBest && !out.watchPath.empty()) {
+        error = "--watch and --watch-best cannot be given together";
+        return CommandLineResult::Error;
+    }
     return out.help || out.version ? CommandLineResult::Exit : CommandLineResult::Run;
 }
 
@@ -134,8 +153,9 @@ std::string usageText() {
     text +=
         "\nKeys: arrows move, Z/Space fire, X bomb, 5/C coin, Enter start, Escape pauses\n"
         "(quits from the title), F10 turns the picture, F11 fullscreen. Settings and key\n"
-        "bindings: $XDG_CONFIG_HOME/arcwing/arcwing.ini (see --write-settings). More in\n"
-        "arcwing(6).\n";
+        "bindings: $XDG_CONFIG_HOME/arcwing/arcwing.ini (see --write-settings). Every run\n"
+        "is recorded in $XDG_DATA_HOME/arcwing/replays, the high scores are kept in\n"
+        "$XDG_DATA_HOME/arcwing/scores. More in arcwing(6).\n";
     return text;
 }
 

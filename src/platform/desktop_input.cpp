@@ -23,16 +23,29 @@ void applyButtonEvents(const ButtonEvents& events, InputState& input) {
 }
 
 void DesktopInput::press(int button, ButtonEvents& out) {
-    if (holders_[button]++ == 0) {
-        out.push(button, true);
+    if (holders_[button]++ != 0) {
+        return;
     }
+    if (upNextFrame_[button]) {
+        upNextFrame_[button] = false;  // still down in the game: it simply stays down
+        return;
+    }
+    out.push(button, true);
+    downThisFrame_[button] = true;
 }
 
 void DesktopInput::release(int button, ButtonEvents& out) {
     if (holders_[button] == 0) {
         return;
     }
-    if (--holders_[button] == 0) {
+    if (--holders_[button] != 0) {
+        return;
+    }
+    // A button pressed and let go between two frames would never be seen by the game: its
+    // release waits for the next frame.
+    if (downThisFrame_[button]) {
+        upNextFrame_[button] = true;
+    } else {
         out.push(button, false);
     }
 }
@@ -92,10 +105,6 @@ void DesktopInput::releaseAll(ButtonEvents& out) {
         }
         held = -1;
     }
-    if (startToRelease_) {
-        release(ButtonStart, out);
-        startToRelease_ = false;
-    }
 }
 
 void DesktopInput::setPresentation(Presentation p, ButtonEvents& out) {
@@ -106,16 +115,20 @@ void DesktopInput::setPresentation(Presentation p, ButtonEvents& out) {
 void DesktopInput::focusLost(const GameView& view, ButtonEvents& out) {
     releaseAll(out);
     if (focusLossPauses(view)) {
+        // A start press, let go of on the next frame.
         press(ButtonStart, out);
-        startToRelease_ = true;
+        release(ButtonStart, out);
     }
 }
 
 void DesktopInput::beginFrame(ButtonEvents& out) {
-    if (startToRelease_) {
-        release(ButtonStart, out);
-        startToRelease_ = false;
+    for (int button = 0; button < kButtonCount; ++button) {
+        if (upNextFrame_[button]) {
+            out.push(button, false);
+        }
     }
+    upNextFrame_ = {};
+    downThisFrame_ = {};
 }
 
 DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view,

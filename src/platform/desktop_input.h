@@ -50,8 +50,9 @@ class DesktopInput {
         padHeld_.fill({-1, -1});
     }
 
-    // Call once per frame before the frame's events: lets go of the start press that a lost
-    // focus fed on the previous frame.
+    // Call once per frame before the frame's events: lets go of the buttons that were pressed
+    // and released between two frames (a quick tap, a lost focus's start press), now that a
+    // frame has seen them down.
     void beginFrame(ButtonEvents& out);
 
     // Translates one SDL event into button events for the game shown as view.
@@ -87,7 +88,8 @@ class DesktopInput {
     std::array<Held, SDLK_LAST> keyHeld_;
     std::array<Held, kPadButtonCount> padHeld_;
     std::array<int, 2> stickHeld_{-1, -1};  // per axis of the left stick: the button held
-    bool startToRelease_ = false;           // the focus pause's start press
+    // Buttons that went down since the last frame began, and releases held for the next frame.
+    std::array<bool, kButtonCount> downThisFrame_{}, upNextFrame_{};
 };
 
 }  // namespace arcwing

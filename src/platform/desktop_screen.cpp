@@ -65,9 +65,15 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
     return true;
 }
 
-void DesktopScreen::present() {
-    const SDL_Surface* picture = picture_;
-    if (window_ == nullptr || picture == nullptr) {
+void DesktopScreen::present(const SDL_Surface* picture) {
+    if (window_ == nullptr || picture == nullptr || picture_ == nullptr) {
+        return;
+    }
+    const SDL_PixelFormat& made = *picture_->format;
+    const SDL_PixelFormat& given = *picture->format;
+    if (picture->w != picture_->w || picture->h != picture_->h ||
+        given.BytesPerPixel != made.BytesPerPixel || given.Rmask != made.Rmask ||
+        given.Gmask != made.Gmask || given.Bmask != made.Bmask) {
         return;
     }
     if (SDL_MUSTLOCK(window_) && SDL_LockSurface(window_) != 0) {

@@ -27,7 +27,10 @@ class DesktopScreen {
     bool open(const ScreenChoice& choice);
 
     // Shows the game's picture.
-    void present();
+    void present() { present(picture_); }
+    // Shows another picture of the same size and pixel format (a screen drawn around the
+    // game: the attract mode, the high-score table); any other is not shown.
+    void present(const SDL_Surface* picture);
 
     const ScreenChoice& choice() const { return choice_; }
     Size windowSize() const { return window_ ? Size{window_->w, window_->h} : Size{}; }

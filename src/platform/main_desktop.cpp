@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/arcade/arcade_screens.h"
+#include "platform/arcade/cabinet.h"
+#include "platform/arcade/watching.h"
 #include "platform/command_line.h"
 #include "platform/data_dir.h"
 #include "platform/desktop_input.h"
@@ -106,6 +109,45 @@ void saveChoice(const std::string& path, const char* name, const char* value) {
     }
 }
 
+void printWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "arcwing: warning: %s\n", warning.c_str());
+    }
+}
+
+// The recording to watch and where in it to begin: --watch FILE from its first frame,
+// --watch-best from the start of the game that made the best score. Read before any window
+// opens; returns 0 or the exit status (the reason is on standard error).
+int readRecordingToWatch(const arcwing::CommandLine& line, arcwing::WatchScript& script,
+                         long& startFrame) {
+    using namespace arcwing;
+    std::string path = line.watchPath;
+    startFrame = 0;
+    if (line.watchBest) {
+        const std::string scores = scoresPath();
+        const ScoreLoad load = scores.empty() ? ScoreLoad{} : loadScoreTable(scores);
+        printWarnings(load.warnings);
+        if (load.table.entries().empty()) {
+            std::fprintf(stderr, "arcwing: the high-score table is empty: no best run to watch\n");
+            return 1;
+        }
+        const ScoreEntry& best = load.table.entries().front();
+        if (best.run.empty()) {
+            std::fprintf(stderr, "arcwing: the best score (%ld, %s) has no recorded run\n",
+                         best.score, best.initials.c_str());
+            return 1;
+        }
+        path = replaysDirectory() + "/" + best.run;
+        startFrame = best.gameFrame;
+    }
+    std::string error;
+    if (!readWatchScript(path, script, error)) {
+        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,11 +194,29 @@ int main(int argc, char** argv) {
         return writeSettingsFile(settingsPath, settings, choice);
     }
 
+    // A recording to watch is read where the game was started, before it enters its data
+    // folder, and a damaged one stops the game before any window opens.
+    const bool watching = !line.watchPath.empty() || line.watchBest;
+    WatchScript watchScript;
+    long watchFrom = 0;
+    if (watching) {
+        if (const int status = readRecordingToWatch(line, watchScript, watchFrom); status != 0) {
+            return status;
+        }
+    }
+
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG
     // names a file where the game was started.
     FrameLog frameLog;
     if (!enterDataDir("arcwing", runningProgramPlaces(line.dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
         !reportUnreadableAssets("arcwing")) {
+        return 1;
+    }
+    if (const std::vector<std::string> bad = findUnreadableArcadeAssets(); !bad.empty()) {
+        std::fprintf(stderr, "arcwing: %zu asset file(s) are missing or unreadable:\n", bad.size());
+        for (const std::string& path : bad) std::fprintf(stderr, "  %s\n", path.c_str());
+        std::fprintf(stderr,
+                     "Rebuild the assets (cmake --build --preset release --target assets).\n");
         return 1;
     }
     setDesktopDefaults();
@@ -179,6 +239,26 @@ int main(int argc, char** argv) {
     ButtonEvents events;
     input.setPresentation(choice.presentation, events);
     FramePacer pacer;
+
+    // Watching: the recording drives the game; the keys only steer the watching.
+    std::unique_ptr<Watcher> watcher;
+    std::unique_ptr<Cabinet> cabinet;
+    if (watching) {
+        watcher = std::make_unique<Watcher>(*game, std::move(watchScript));
+        watcher->skipTo(watchFrom);
+    } else {
+        CabinetOptions arcade;
+        arcade.replaysFolder = replaysDirectory();
+        arcade.scoresPath = scoresPath();
+        arcade.began = std::time(nullptr);
+        arcade.version = ARCWING_VERSION;
+        if (line.attractSeconds >= 0) {
+            arcade.idleFrames = line.attractSeconds * 60;
+        }
+        cabinet = std::make_unique<Cabinet>(*game, arcade);
+        printWarnings(cabinet->open());
+    }
+
     bool windowClosed = false;
     while (!windowClosed) {
         frameLog.frameStarts();
@@ -186,6 +266,9 @@ int main(int argc, char** argv) {
         input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            if (watcher && event.type == SDL_KEYDOWN) {
+                watcher->key(watchKeyFor(event.key.keysym.sym));
+            }
             switch (input.handle(event, viewOf(*game), events)) {
                 case DesktopRequest::ToggleFullscreen:
                     choice.fullscreen = !choice.fullscreen;
@@ -207,13 +290,26 @@ int main(int argc, char** argv) {
                     break;
             }
         }
-        applyButtonEvents(events, game->input);
-        runFrame(*game);
-        screen.present();
-        if (game->quitRequested) {
-            break;
+        if (watcher) {
+            const bool more = watcher->frame();
+            screen.present();
+            if (!more) {
+                break;
+            }
+        } else {
+            for (const ButtonEvent& e : events) cabinet->button(e.button, e.down);
+            screen.present(cabinet->frame());
+            printWarnings(cabinet->takeWarnings());
+            if (game->quitRequested) {
+                break;
+            }
         }
         pacer.wait();
+    }
+    if (cabinet) {
+        cabinet->quit();
+        printWarnings(cabinet->takeWarnings());
+        cabinet.reset();
     }
 
     releaseMedia(game->media);

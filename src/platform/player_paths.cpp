@@ -31,4 +31,26 @@ std::string defaultSettingsPath() {
     return directory.empty() ? "" : directory + "/arcwing.ini";
 }
 
+std::string dataDirectory() {
+    std::string base = absoluteVariable("XDG_DATA_HOME");
+    if (base.empty()) {
+        const std::string home = absoluteVariable("HOME");
+        if (home.empty()) {
+            return "";
+        }
+        base = home + "/.local/share";
+    }
+    return base + "/arcwing";
+}
+
+std::string replaysDirectory() {
+    const std::string directory = dataDirectory();
+    return directory.empty() ? "" : directory + "/replays";
+}
+
+std::string scoresPath() {
+    const std::string directory = dataDirectory();
+    return directory.empty() ? "" : directory + "/scores";
+}
+
 }  // namespace arcwing

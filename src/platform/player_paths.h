@@ -13,4 +13,13 @@ std::string configDirectory();
 // The settings file: configDirectory()/arcwing.ini.
 std::string defaultSettingsPath();
 
+// $XDG_DATA_HOME/arcwing, or ~/.local/share/arcwing: the game's own records of play.
+std::string dataDirectory();
+
+// The recorded runs: dataDirectory()/replays; empty when no folder is known.
+std::string replaysDirectory();
+
+// The high-score table: dataDirectory()/scores; empty when no folder is known.
+std::string scoresPath();
+
 }  // namespace arcwing

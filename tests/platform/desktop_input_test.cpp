@@ -56,8 +56,13 @@ struct Desk {
         desktop.setPresentation(p, events);
         events.clear();
     }
-    DesktopRequest send(const SDL_Event& e, const GameView& view = kPlaying) {
+    // One event, on a frame of its own unless sameFrame.
+    DesktopRequest send(const SDL_Event& e, const GameView& view = kPlaying,
+                        bool sameFrame = false) {
         events.clear();
+        if (!sameFrame) {
+            desktop.beginFrame(events);
+        }
         const DesktopRequest request = desktop.handle(e, view, events);
         applyButtonEvents(events, in);
         return request;
@@ -115,6 +120,26 @@ TEST(DesktopKeys, TwoKeysOnOneButtonReleaseWithTheLast) {
     EXPECT_EQ(d.in.held[ButtonFire], 0);
 }
 
+TEST(DesktopKeys, ATapBetweenTwoFramesIsSeenByTheNextFrame) {
+    Desk d;
+    d.send(key(SDLK_RETURN, true));
+    d.send(key(SDLK_RETURN, false), kPlaying, true);
+    EXPECT_TRUE(d.in.pressed(ButtonStart));  // the frame sees the press
+    d.nextFrame();
+    EXPECT_EQ(d.in.held[ButtonStart], 0);  // and the one after it the release
+    // Pressed again before that next frame: it stays down, one press, no release.
+    d.send(key(SDLK_z, true));
+    d.send(key(SDLK_z, false), kPlaying, true);
+    d.send(key(SDLK_SPACE, true), kPlaying, true);
+    EXPECT_EQ(d.events.size(), 0u);
+    d.nextFrame();
+    EXPECT_EQ(d.events.size(), 0u);
+    EXPECT_EQ(d.in.held[ButtonFire], 1);
+    EXPECT_EQ(d.in.pressCount[ButtonFire], 1);
+    d.send(key(SDLK_SPACE, false));
+    EXPECT_EQ(d.in.held[ButtonFire], 0);  // a release a frame later goes straight through
+}
+
 // The player's direction, per presentation, against the game's direction it must drive.
 TEST(DirectionTurning, EachPresentationTurnsTheCompass) {
     struct Case {
@@ -165,6 +190,7 @@ TEST(DirectionTurning, TurningThePictureLetsGoOfHeldDirections) {
     d.events.clear();
     d.desktop.setPresentation(Presentation::Wide, d.events);
     applyButtonEvents(d.events, d.in);
+    d.nextFrame();  // the stick, pushed this very frame, is let go of on the next
     EXPECT_EQ(d.heldButtons(), 0);
     // The key's release afterwards lets go of nothing it did not hold.
     d.send(key(SDLK_UP, false));

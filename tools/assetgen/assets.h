@@ -31,6 +31,7 @@ void drawPlayerAndEffects(Pictures& pics);  // ship, weapons, bullets, explosion
 void drawEnemies(Pictures& pics);           // sprite/enemy/* and the stage-2 ground structures
 void drawBosses(Pictures& pics);            // sprite/enemy/boss/*
 void drawScenery(Pictures& pics);           // bg/*, title.png
+void drawArcadePictures(Pictures& pics);    // arcade/*: the table, the initials, insert coin
 // Both stages' full panoramas (for review), in stage order.
 std::vector<art::Image> panoramas();
 // Stage 2's panorama, the sea fortress.

@@ -33,6 +33,7 @@ Pictures allPictures() {
     drawEnemies(pics);
     drawBosses(pics);
     drawScenery(pics);
+    drawArcadePictures(pics);
     return pics;
 }
 

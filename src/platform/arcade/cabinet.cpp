@@ -1,0 +1,283 @@
+// The arcade around the live game.
+#include "platform/arcade/cabinet.h"
+
+#include <fstream>
+
+#include "platform/arcade/player_files.h"
+#include "shell/assets.h"
+#include "shell/game_loop.h"
+#include "shell/input.h"
+#include "shell/state_hash.h"
+
+namespace arcwing {
+namespace {
+
+inline constexpr int kTableAfterEntryFrames = 8 * 60;
+
+std::set<std::string> runsInTable(const ScoreTable& table) {
+    std::set<std::string> runs;
+    for (const ScoreEntry& e : table.entries()) {
+        if (!e.run.empty()) {
+            runs.insert(e.run);
+        }
+    }
+    return runs;
+}
+
+}  // namespace
+
+Cabinet::Cabinet(GameState& live, CabinetOptions options)
+    : live_(live),
+      options_(std::move(options)),
+      recorder_(options_.replaysFolder, options_.began, options_.version),
+      attract_(options_.idleFrames > 0 ? options_.idleFrames : 1 << 30) {}
+
+Cabinet::~Cabinet() {
+    SDL_FreeSurface(overlay_);
+}
+
+std::vector<std::string> Cabinet::open() {
+    std::vector<std::string> warnings;
+    if (!options_.scoresPath.empty()) {
+        const std::string folder = options_.scoresPath.substr(0, options_.scoresPath.rfind('/'));
+        makeFolders(folder);
+        ScoreLoad load = loadScoreTable(options_.scoresPath);
+        table_ = std::move(load.table);
+        mayWriteScores_ = load.mayWrite;
+        warnings.insert(warnings.end(), load.warnings.begin(), load.warnings.end());
+    }
+    if (const std::string warning = recorder_.prepare(); !warning.empty()) {
+        warnings.push_back(warning);
+    }
+
+    SDL_Surface* screen = live_.media.canvas.screen;
+    const SDL_PixelFormat* f = screen->format;
+    overlay_ = SDL_CreateRGBSurface(SDL_SWSURFACE, screen->w, screen->h, f->BitsPerPixel, f->Rmask,
+                                    f->Gmask, f->Bmask, 0);
+    overlayCanvas_.screen = overlay_;
+    std::string problem;
+    screensReady_ = overlay_ != nullptr && screens_.load(screenFormat(live_.media), problem);
+    if (!screensReady_) {
+        warnings.push_back("the high-score and attract screens are off: " + problem);
+        return warnings;
+    }
+    std::ifstream script(kDemoScriptPath);
+    ScriptParseResult parsed = parseInputScript(script);
+    if (!script.is_open() || !parsed.ok()) {
+        warnings.push_back(std::string("no demonstration game: ") + kDemoScriptPath +
+                           (parsed.ok() ? " cannot be read" : ", " + parsed.error));
+    } else {
+        demoScript_ = std::move(parsed.events);
+    }
+    return warnings;
+}
+
+std::vector<std::string> Cabinet::takeWarnings() {
+    std::vector<std::string> taken;
+    taken.swap(warnings_);
+    for (std::string& w : recorder_.takeWarnings()) taken.push_back(std::move(w));
+    return taken;
+}
+
+void Cabinet::feedLive(int button, bool down) {
+    down ? buttonDown(live_.input, button) : buttonUp(live_.input, button);
+    recorder_.event(frame_, button, down);
+}
+
+void Cabinet::button(int button, bool down) {
+    if (button < 0 || button >= kButtonCount) {
+        return;
+    }
+    // A press and its release within one frame (a tap while the machine is busy) would
+    // leave the game nothing to see: the release waits for the next frame.
+    if (!down && pressedThisFrame_[button]) {
+        releaseNextFrame_[button] = true;
+        return;
+    }
+    if (down && releaseNextFrame_[button]) {
+        releaseNextFrame_[button] = false;  // tapped again: it simply stays down
+        return;
+    }
+    if (down) {
+        pressedThisFrame_[button] = true;
+    }
+    route(button, down);
+}
+
+void Cabinet::route(int button, bool down) {
+    if (down) {
+        attract_.buttonPressed();
+        if (tableAfterEntry_ > 0) {
+            tableAfterEntry_ = 0;
+            highlight_ = -1;
+        }
+    }
+    // While initials are entered the buttons are the entry's, but a coin still buys a credit.
+    if (entering_ && down && button != ButtonCoin) {
+        swallowed_[button] = true;
+        // Escape (the quit combination's modifier) takes the letters as they stand.
+        entry_.button(button == ButtonModifier ? ButtonStart : button, true);
+        return;
+    }
+    if (!down && swallowed_[button]) {
+        swallowed_[button] = false;
+        entry_.button(button, false);
+        return;
+    }
+    feedLive(button, down);
+}
+
+void Cabinet::afterLiveFrame(GameMode before) {
+    const GameMode now = live_.mode;
+    const long frame = frame_ - 1;
+    if (before == GameMode::Title && now == GameMode::StageLoad) {
+        // A start held down since the game-over picture, with a credit in, begins the next
+        // game on the title's first frame: the score is kept with the initials shown so far.
+        if (pendingEntry_ || entering_) {
+            const std::string initials = entering_ ? entry_.initials() : "...";
+            pendingEntry_ = false;
+            entering_ = false;
+            keepScore(initials);
+            tableAfterEntry_ = 0;
+            highlight_ = -1;
+        }
+        gameBegan_ = frame;
+        if (recorder_.fileName().empty()) {
+            recorder_.gameBegan(frame);
+            if (!recorder_.fileName().empty()) {
+                pruneRuns(recorder_.folder(), runsInTable(table_), options_.keptRuns);
+            }
+        } else {
+            recorder_.gameBegan(frame);
+        }
+    }
+    const bool over = before == GameMode::Play && now == GameMode::GameOver;
+    const bool abandoned = before == GameMode::Play && now == GameMode::Title;
+    if (over || abandoned) {
+        const long score = live_.ship.score;
+        recorder_.gameEnded(frame, score, abandoned);
+        if (over && screensReady_ && table_.placeFor(score) >= 0) {
+            pendingEntry_ = true;
+            pendingScore_ = score;
+            pendingGameFrame_ = gameBegan_;
+        }
+    }
+    // The initials are asked for once the game-over picture has had its time.
+    if (pendingEntry_ && now == GameMode::Title) {
+        beginEntry();
+    }
+}
+
+void Cabinet::beginEntry() {
+    pendingEntry_ = false;
+    entering_ = true;
+    entry_.begin(live_.turnedControls != 0);
+}
+
+void Cabinet::finishEntry() {
+    entering_ = false;
+    keepScore(entry_.initials());
+}
+
+void Cabinet::keepScore(const std::string& initials) {
+    ScoreEntry e;
+    e.score = pendingScore_;
+    e.initials = initials;
+    e.date = calendarDate(std::time(nullptr));
+    e.run = recorder_.fileName();
+    e.gameFrame = pendingGameFrame_;
+    highlight_ = table_.insert(e);
+    tableAfterEntry_ = kTableAfterEntryFrames;
+    if (!options_.scoresPath.empty() && mayWriteScores_) {
+        if (const std::string problem = saveScoreTable(options_.scoresPath, table_);
+            !problem.empty()) {
+            warnings_.push_back("the high scores are not saved: " + problem);
+        }
+    }
+}
+
+SDL_Surface* Cabinet::frame() {
+    const GameMode before = live_.mode;
+    runFrame(live_);
+    ++frame_;
+    afterLiveFrame(before);
+    pressedThisFrame_.fill(false);
+    for (int b = 0; b < kButtonCount; ++b) {
+        if (releaseNextFrame_[b]) {
+            releaseNextFrame_[b] = false;
+            route(b, false);
+        }
+    }
+
+    if (entering_) {
+        entry_.step();
+        if (entry_.done()) {
+            finishEntry();
+        }
+    } else if (tableAfterEntry_ > 0) {
+        if (--tableAfterEntry_ == 0) {
+            highlight_ = -1;
+        }
+    }
+
+    const bool liveIdle = live_.mode == GameMode::Title && live_.credits == 0 && !entering_ &&
+                          !pendingEntry_ && tableAfterEntry_ == 0 && screensReady_;
+    attract_.step(liveIdle, !demoReady_ || demo_.over());
+    if (attract_.demoBegan()) {
+        if (!demoScript_.empty() && !demoReady_) {
+            std::string problem;
+            demoReady_ =
+                demo_.open(live_.media.canvas.screen, live_.media.convertToDisplay, problem);
+            if (!demoReady_) {
+                warnings_.push_back("no demonstration game: " + problem);
+                demoScript_.clear();
+            }
+        }
+        if (demoReady_) {
+            demo_.start(demoScript_);
+        }
+    }
+    if (attract_.screen() == AttractScreen::Demo && demoReady_) {
+        demo_.step();
+    }
+    return compose();
+}
+
+SDL_Surface* Cabinet::compose() {
+    if (!screensReady_) {
+        return live_.media.canvas.screen;
+    }
+    if (entering_) {
+        screens_.drawEntry(overlayCanvas_, entry_, pendingScore_, table_.placeFor(pendingScore_),
+                           frame_);
+        return overlay_;
+    }
+    if (tableAfterEntry_ > 0) {
+        screens_.drawTable(overlayCanvas_, table_, highlight_);
+        return overlay_;
+    }
+    switch (attract_.screen()) {
+        case AttractScreen::Live:
+            return live_.media.canvas.screen;
+        case AttractScreen::Demo:
+            // Without a demonstration game the table follows on the next frame.
+            if (demoReady_) {
+                SDL_BlitSurface(demo_.picture(), nullptr, overlay_, nullptr);
+            } else {
+                SDL_FillRect(overlay_, nullptr, 0);
+            }
+            screens_.drawInsertCoin(overlayCanvas_);
+            return overlay_;
+        case AttractScreen::Scores:
+            screens_.drawTable(overlayCanvas_, table_, -1);
+            screens_.drawInsertCoin(overlayCanvas_);
+            return overlay_;
+    }
+    return live_.media.canvas.screen;
+}
+
+void Cabinet::quit() {
+    recorder_.finish(frame_, hashGameState(live_));
+}
+
+}  // namespace arcwing

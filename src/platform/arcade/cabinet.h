@@ -1,0 +1,104 @@
+// The arcade around the live game: every button event it is fed goes into the run's
+// recording; after a game over a score that enters the table asks for initials; on an idle
+// title the attract mode shows a demonstration game and the table. The live game runs every
+// frame whatever the window shows, and is fed exactly the events the recording holds, so the
+// recording replays the run exactly, attract interludes or not.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/arcade/arcade_screens.h"
+#include "platform/arcade/attract.h"
+#include "platform/arcade/initials_entry.h"
+#include "platform/arcade/run_recorder.h"
+#include "platform/arcade/score_table.h"
+#include "platform/arcade/second_game.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+
+namespace arcwing {
+
+struct CabinetOptions {
+    std::string replaysFolder;  // empty: runs are not recorded
+    std::string scoresPath;     // empty: the table lives only as long as the program
+    std::time_t began = 0;      // the run's start: names its recording, dates its scores
+    std::string version = "0";
+    int idleFrames = AttractSequencer::kIdleFrames;  // 0: no attract mode
+    std::size_t keptRuns = 100;                      // recordings kept besides high scores
+};
+
+class Cabinet {
+  public:
+    Cabinet(GameState& live, CabinetOptions options);
+    ~Cabinet();
+    Cabinet(const Cabinet&) = delete;
+    Cabinet& operator=(const Cabinet&) = delete;
+
+    // Reads the table, readies the recording folder and loads the screens' pictures (the
+    // working directory is the asset folder). Returns the warnings for standard error.
+    std::vector<std::string> open();
+
+    // A console button event for the coming frame.
+    void button(int button, bool down);
+
+    // Runs the live game's frame and the screens around it; returns the picture to show.
+    SDL_Surface* frame();
+
+    // The program quits: the recording is closed.
+    void quit();
+
+    // Warnings met while running (a failed save or write), for standard error.
+    std::vector<std::string> takeWarnings();
+
+    long frames() const { return frame_; }
+    const RunRecorder& recorder() const { return recorder_; }
+    const ScoreTable& table() const { return table_; }
+    AttractScreen attractScreen() const { return attract_.screen(); }
+    bool enteringInitials() const { return entering_; }
+
+  private:
+    void route(int button, bool down);
+    void feedLive(int button, bool down);
+    void afterLiveFrame(GameMode before);
+    void beginEntry();
+    void finishEntry();
+    // Puts the pending score in the table and saves it; the table is shown for a while.
+    void keepScore(const std::string& initials);
+    SDL_Surface* compose();
+
+    GameState& live_;
+    CabinetOptions options_;
+    RunRecorder recorder_;
+    ScoreTable table_;
+    bool mayWriteScores_ = true;
+    AttractSequencer attract_;
+    InitialsEntry entry_;
+    ArcadeScreens screens_;
+    bool screensReady_ = false;
+    SecondGame demo_;
+    bool demoReady_ = false;
+    std::vector<ScriptEvent> demoScript_;
+    SDL_Surface* overlay_ = nullptr;  // the picture of every screen but the live game's
+    Canvas overlayCanvas_;
+
+    long frame_ = 0;      // live frames run so far
+    long gameBegan_ = 0;  // frame the current game began on
+    bool pendingEntry_ = false;
+    long pendingScore_ = 0;
+    long pendingGameFrame_ = 0;
+    bool entering_ = false;
+    int highlight_ = -1;       // the newest entry's place while the table shows it
+    int tableAfterEntry_ = 0;  // frames left of the table shown after an entry
+    std::array<bool, kButtonCount> swallowed_{};  // pressed into the initials entry
+    std::array<bool, kButtonCount> pressedThisFrame_{};
+    std::array<bool, kButtonCount> releaseNextFrame_{};
+    std::vector<std::string> warnings_;
+};
+
+}  // namespace arcwing

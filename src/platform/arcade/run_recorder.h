@@ -1,0 +1,86 @@
+// Every run of the desktop game kept as an input script: each button event the game is fed,
+// from the program's start to its quit, so that the headless runner (or the window, watching)
+// plays the whole run again exactly. One file per run in the replays folder, named by the
+// date and time the run began.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace arcwing {
+
+class RunRecorder {
+  public:
+    // The replays folder, the time the run began and the game's version for the header.
+    RunRecorder(std::string folder, std::time_t began, std::string version);
+    ~RunRecorder();
+    RunRecorder(const RunRecorder&) = delete;
+    RunRecorder& operator=(const RunRecorder&) = delete;
+
+    // Creates the folder if needed; returns a warning when it cannot be written, after which
+    // the recorder keeps nothing and the game plays on.
+    std::string prepare();
+
+    // One button event fed to the game before frame `frame` runs.
+    void event(long frame, int button, bool down);
+    // A game began on this frame: the first one creates the file (a run with no game is
+    // not kept) and writes every event so far.
+    void gameBegan(long frame);
+    // A game ended (abandoned: left for the title during play): its score goes into the
+    // run's best, and everything so far is on the disk.
+    void gameEnded(long frame, long score, bool abandoned = false);
+    // The program quits after `frames` frames, leaving the game in the state with this
+    // fingerprint: the last events and both are written, and the file is closed.
+    void finish(long frames, std::uint64_t stateHash);
+
+    bool recording() const { return file_ != nullptr; }
+    // The file's name inside the folder; empty until the first game began.
+    const std::string& fileName() const { return fileName_; }
+    const std::string& folder() const { return folder_; }
+    long bestScore() const { return best_; }
+    // Problems met since the last call (at most one: after a failed write, recording stops).
+    std::vector<std::string> takeWarnings();
+
+  private:
+    void createFile();
+    void writeEvent(long frame, int button, bool down);
+    void flushToDisk();
+    void fail(const std::string& what);
+
+    struct Pending {
+        long frame;
+        int button;
+        bool down;
+    };
+    std::string folder_;
+    std::time_t began_;
+    std::string version_;
+    bool enabled_ = true;
+    std::vector<Pending> pending_;  // events before the first game
+    std::FILE* file_ = nullptr;
+    std::string fileName_;
+    long bestOffset_ = 0;  // where the header's best score is written, in bytes
+    long best_ = 0;
+    std::vector<std::string> warnings_;
+};
+
+// Local date and time in the forms the replays and the score table use.
+std::string runFileStem(std::time_t when);   // "2026-12-15_20-01-02"
+std::string calendarDate(std::time_t when);  // "2026-12-15"
+
+// Whether a file name is one of the recorder's (so pruning leaves the player's own files alone).
+bool isRecordedRunName(const std::string& name);
+
+// Of the recorded runs among names, the ones to delete so that at most `limit` remain,
+// oldest first, never one in `kept` (runs that hold a high score).
+std::vector<std::string> runsToPrune(std::vector<std::string> names,
+                                     const std::set<std::string>& kept, std::size_t limit);
+
+// Lists the folder and deletes what runsToPrune picks; returns how many were deleted.
+int pruneRuns(const std::string& folder, const std::set<std::string>& kept, std::size_t limit);
+
+}  // namespace arcwing
