@@ -116,6 +116,12 @@ frozen paused || fail "Escape did not pause play"
 # machine (it starts shielded; standing still, it then loses a ship every 1.8 s of play).
 tap() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 
+# Escape resumes, and Escape again pauses (two taps within one frame would be one press).
+tap Escape
+sleep 0.4
+tap Escape
+frozen paused-by-escape || fail "Escape did not pause play"
+
 # Fire moved to F: Z does nothing, then F fires. The key goes down while the game is paused,
 # play runs for a few pictures, and Escape pauses it again. A ship lost just then is shown
 # exploding, not firing: F gets three tries.
@@ -168,11 +174,6 @@ cmp -s "$out/resumed.xwd" "$out/unfocused-a.xwd" && fail "Escape did not resume"
 xdotool windowfocus "$window"
 sleep 0.3
 frozen refocused || fail "the focus coming back resumed the game by itself"
-# Escape resumes, and Escape again pauses (two taps within one frame would be one press).
-tap Escape
-sleep 0.4
-tap Escape
-frozen paused-by-escape || fail "Escape did not pause play"
 
 press F10
 sleep 1
