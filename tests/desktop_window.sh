@@ -57,7 +57,8 @@ bomb = nosuchkey
 INI
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-(cd "$assets" && XDG_CONFIG_HOME="$out/config" SDL_AUDIODRIVER=dummy exec "$game") \
+(cd "$assets" && XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" SDL_AUDIODRIVER=dummy \
+  exec "$game") \
   >"$out/game.log" 2>&1 &
 game_pid=$!
 
