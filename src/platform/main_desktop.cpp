@@ -18,6 +18,7 @@
 #include "platform/desktop_input.h"
 #include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
+#include "platform/player_files.h"
 #include "platform/player_paths.h"
 #include "platform/settings.h"
 #include "shell/assets.h"

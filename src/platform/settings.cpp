@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/player_files.h"
+
 namespace arcwing {
 namespace {
 
@@ -335,46 +337,6 @@ std::string withSetting(const std::string& text, const std::string& section,
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
     return out;
-}
-
-bool replaceFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        // Each missing folder on the way, private to the player as the XDG folders are.
-        for (std::size_t at = path.find('/', 1); at != std::string::npos && at <= slash;
-             at = path.find('/', at + 1)) {
-            if (mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
-                error =
-                    "cannot make the folder " + path.substr(0, at) + ": " + std::strerror(errno);
-                return false;
-            }
-        }
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write beside " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    const bool complete = written == text.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    const int savedErrno = errno;
-    if (close(fd) != 0 || !complete || rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(complete ? errno : savedErrno);
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 bool saveDisplaySetting(const std::string& path, const std::string& name, const std::string& value,

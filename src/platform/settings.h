@@ -33,10 +33,6 @@ std::string settingsFileText(const Settings& settings);
 std::string withSetting(const std::string& text, const std::string& section,
                         const std::string& name, const std::string& value);
 
-// Writes a temporary file beside path, flushes it to disk and renames it over path, creating
-// the folder if needed. False with the reason in error; path is then untouched.
-bool replaceFile(const std::string& path, const std::string& text, std::string& error);
-
 // Saves one [display] setting into the file at path (a whole new file of defaults when there
 // is none). Refuses, leaving the file alone, when it exists but cannot be read.
 bool saveDisplaySetting(const std::string& path, const std::string& name, const std::string& value,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/player_files.h"
 #include "platform/player_paths.h"
 
 namespace arcwing {

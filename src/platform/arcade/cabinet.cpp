@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "platform/arcade/player_files.h"
+#include "platform/player_files.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/input.h"

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/arcade/player_files.h"
+#include "platform/player_files.h"
 
 namespace arcwing {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/arcade/player_files.h"
+#include "platform/player_files.h"
 #include "platform/settings.h"
 
 namespace arcwing {

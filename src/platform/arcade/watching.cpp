@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/arcade/player_files.h"
+#include "platform/player_files.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/arcade/player_files.h"
+#include "platform/player_files.h"
 #include "platform/arcade/temp_folder.h"
 
 namespace arcwing {

@@ -1,5 +1,5 @@
 // Player file helpers.
-#include "platform/arcade/player_files.h"
+#include "platform/player_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-std::string makeFolders(const std::string& path) {
+std::string makeFolders(const std::string& path, mode_t mode) {
     if (path.empty()) {
         return "no folder given";
     }
@@ -30,7 +30,7 @@ std::string makeFolders(const std::string& path) {
     while (true) {
         const std::size_t slash = path.find('/', next);
         const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
             return describeErrno("cannot create", part);
         }
         if (slash == std::string::npos) {
@@ -101,6 +101,42 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& error) {
+    // Each missing folder on the way, private to the player as the XDG folders are.
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        error = makeFolders(path.substr(0, slash), 0700);
+        if (!error.empty()) {
+            return false;
+        }
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot write beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool complete = written == text.size() && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (close(fd) != 0 || !complete || rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(complete ? errno : savedErrno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace arcwing
