@@ -156,6 +156,10 @@ void DisplayPacing::learn(std::int64_t when) {
         measureFromHere();
         return;
     }
+    if (!closeTo(period_, median, kCountAgreementPerThousand)) {
+        measureFromHere();  // another display (the window moved) or presents counted wrongly
+        return;
+    }
     const std::int64_t span = index_ - anchorIndex_;
     if (span < kRefineSpan) {
         if (!refined_)

@@ -257,6 +257,27 @@ TEST(DisplayPacing, TheReportedRateIsAGuessUntilPresentsAreMeasured) {
     EXPECT_NEAR(static_cast<double>(pacing.refreshPeriod()), static_cast<double>(period), 2);
 }
 
+// The window moved from a 60 Hz display to a 144 Hz one: within a fraction of a second the game
+// leaves the lock and follows the clock, instead of running a frame every refresh.
+TEST(DisplayPacing, AnotherDisplayIsLearntAgain) {
+    DisplayPacing pacing(60);
+    std::int64_t now = kSecond;
+    const auto play = [&](int hz, std::int64_t duration) {
+        std::int64_t frames = 0;
+        for (const std::int64_t end = now + duration; now < end; now += kSecond / hz) {
+            frames += pacing.framesToRun(now);
+            pacing.presented(now);
+        }
+        return frames;
+    };
+    play(60, 10 * kSecond);
+    EXPECT_EQ(pacing.refreshesPerFrame(), 1);
+    const std::int64_t frames = play(144, 10 * kSecond);
+    EXPECT_EQ(pacing.mode(), DisplayPacing::Mode::Clock);
+    EXPECT_GE(frames, 600);
+    EXPECT_LE(frames, 612) << "frames run while the old rate was still believed";
+}
+
 // Presents that return at once (vsync off or broken), read from a clock that often gives the
 // same time twice, or a report of no sense: noticed, and the game stays at 60 frames a second
 // instead of racing or dividing by zero; the loop can then fall back to the clock pacer.
