@@ -40,13 +40,15 @@ void PrintTo(const Display& display, std::ostream* os) {
 }
 
 struct Figures {
-    std::int64_t frames = 0;                                           // game frames advanced
-    std::int64_t shortestRefreshes = 1'000'000, longestRefreshes = 0;  // a frame on screen
-    std::int64_t shortest = std::numeric_limits<std::int64_t>::max(),
-                 longest = 0;  // the same in nanoseconds
-    int skipped = 0;           // frames run but never on screen (two or more run for one refresh)
-    int held = 0;              // frames on screen a refresh longer than the display's rate allows
-    int mostAtOnce = 0;        // frames run for one refresh
+    std::int64_t frames = 0;  // game frames advanced
+    // How long a frame stays on screen, in refreshes and in nanoseconds.
+    std::int64_t shortestRefreshes = std::numeric_limits<std::int64_t>::max();
+    std::int64_t longestRefreshes = 0;
+    std::int64_t shortest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t longest = 0;
+    int skipped = 0;     // frames run but never on screen (two or more run for one refresh)
+    int held = 0;        // frames on screen a refresh longer than the display's rate allows
+    int mostAtOnce = 0;  // frames run for one refresh
     DisplayPacing::Mode mode = DisplayPacing::Mode::Clock;
     int refreshesPerFrame = 0;
 };
@@ -66,8 +68,9 @@ struct Jitter {
 // Frames on screen are counted from `settle` on, as the first seconds learn the refresh, and
 // leaving out a tenth of a second either side of a stall: the picture stays through the stall,
 // and the frames caught up after it are shown briefly or not at all.
-Figures play(const Display& display, std::int64_t duration = kTenMinutes,
-             std::int64_t settle = 3 * kSecond) {
+Figures play(const Display& display) {
+    const std::int64_t duration = kTenMinutes;
+    const std::int64_t settle = 3 * kSecond;
     const std::int64_t start = 5 * kSecond;  // the monotonic clock does not start at zero
     const double period = kSecond / display.hz;
     const auto refreshTime = [&](std::int64_t refresh) -> std::int64_t {
