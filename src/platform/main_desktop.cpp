@@ -28,12 +28,12 @@
 
 namespace {
 
-// sdl12-compat settings a player may override from the environment: crisp scaled pixels,
-// gamepads in the standard layout, and frames paced by the game rather than the display.
-void setDesktopDefaults() {
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
-    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
-    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
+// Gamepads are SDL's game controllers: every one plugged in, at the start or later, is opened
+// and read in the standard layout.
+void openGamepad(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex)) {
+        SDL_GameControllerOpen(deviceIndex);
+    }
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
@@ -220,7 +220,6 @@ int main(int argc, char** argv) {
                      "Rebuild the assets (cmake --build --preset release --target assets).\n");
         return 1;
     }
-    setDesktopDefaults();
 
     auto game = std::make_unique<GameState>();
     StartupOptions startup;
@@ -228,6 +227,10 @@ int main(int argc, char** argv) {
     startup.presentFrames = false;
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
+    }
+    // Without game controllers the keyboard still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "arcwing: warning: no gamepads: %s\n", SDL_GetError());
     }
     DesktopScreen screen(game->media.canvas.screen, displaySize());
     if (!screen.open(choice)) {
@@ -267,7 +270,10 @@ int main(int argc, char** argv) {
         input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (watcher && event.type == SDL_KEYDOWN) {
+            if (event.type == SDL_CONTROLLERDEVICEADDED) {
+                openGamepad(event.cdevice.which);
+            }
+            if (watcher && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 watcher->key(watchKeyFor(event.key.keysym.sym));
             }
             switch (input.handle(event, viewOf(*game), events)) {
@@ -313,6 +319,7 @@ int main(int argc, char** argv) {
         cabinet.reset();
     }
 
+    screen.close();
     releaseMedia(game->media);
     SDL_FreeSurface(game->media.canvas.screen);
     game->media.canvas.screen = nullptr;
