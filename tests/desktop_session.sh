@@ -26,7 +26,7 @@ rw_start_game "$assets" env SDL_AUDIODRIVER=dummy "$game"
 echo "window $window"
 # Upright by default, at the largest whole scale that fits 1280 x 800 less room for panels.
 rw_wait_size 480x640
-rw_wait_status mode=Title credits=0 screen=live presentation=upright window=480x640
+rw_wait_status mode=Title credits=0 presentation=upright window=480x640
 rw_wait "a picture of the title" rw_grab title
 
 press 5
@@ -49,7 +49,7 @@ rw_wait_status mode=Play paused=0
 press BackSpace
 # (A ship lost meanwhile on a slow machine may have ended the game: the game-over picture
 # gives way to the title by itself.)
-rw_wait_status mode=Title
+rw_wait_status mode=Title screen=live
 rw_wait "a picture of the title again" rw_grab title-again
 # Escape on the title quits.
 press Escape

@@ -35,8 +35,9 @@ bomb = nosuchkey
 INI
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# No demonstration on the idle title: the title picture stays while it is compared.
 rw_start_game "$assets" env XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" \
-  SDL_AUDIODRIVER=dummy "$game"
+  SDL_AUDIODRIVER=dummy "$game" --attract-after 0
 
 # The window's pixels as PNG.
 shot() { rw_grab "$1" && convert "xwd:$out/$1.xwd" "$out/$1.png"; }
@@ -164,7 +165,7 @@ grep -qx "# my keys" "$out/config/arcwing/arcwing.ini" || fail "the player's com
 # abandons the paused game, and Escape on the title quits.
 rw_focus_game
 press BackSpace
-rw_wait_status mode=Title
+rw_wait_status mode=Title screen=live
 rw_wait "a picture back on the title" rw_grab back-on-title
 press Escape
 rw_wait_exit
