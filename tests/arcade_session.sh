@@ -92,7 +92,7 @@ rw_wait_status mode=Play
 rw_wait_frames 8
 if rw_status_says paused=1; then press Return; fi
 rw_wait_status mode=Play paused=0
-rw_wait_frames 60
+rw_wait_frames 10
 press BackSpace
 rw_wait_status mode=Title
 newest() { ls -t "$XDG_DATA_HOME"/arcwing/replays/*.input | head -n 1; }

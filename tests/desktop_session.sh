@@ -36,19 +36,22 @@ rw_wait_status mode=Play
 # A start key still held when the stage begins pauses its first frame, as on the cabinet:
 # the next start resumes.
 rw_wait_frames 8
-if rw_status_says paused=1; then press p; fi
+if rw_status_says paused=1; then tap p; fi
 rw_wait_status mode=Play paused=0
-rw_wait_frames 60
-picture_changed() { rw_grab "$1" && ! rw_same title "$1"; }
-rw_wait "the window to show play, not the title" picture_changed play
-press p
+# A moment of play, then pause and resume. Play runs only between the pictures it is checked
+# by, so the ship lives through it however slowly the machine runs (standing still, it loses
+# a ship every 1.8 s of play). Each tap waits for the one before it to show.
+rw_wait_frames 10
+tap p
 rw_wait_status mode=Play paused=1
-rw_wait "a picture of the paused game" rw_grab paused
-press p
+picture_changed() { rw_grab "$1" && ! rw_same title "$1"; }
+rw_wait "the window to show play, not the title" picture_changed paused
+tap p
 rw_wait_status mode=Play paused=0
+tap p
+rw_wait_status mode=Play paused=1
+# Backspace abandons the game, paused or not.
 press BackSpace
-# (A ship lost meanwhile on a slow machine may have ended the game: the game-over picture
-# gives way to the title by itself.)
 rw_wait_status mode=Title screen=live
 rw_wait "a picture of the title again" rw_grab title-again
 # Escape on the title quits.

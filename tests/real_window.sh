@@ -29,8 +29,10 @@ fail() {
   if [ -n "$rw_seen" ]; then echo "--- last seen: $rw_seen"; fi
   if [ -n "$last_shot" ]; then echo "--- last screenshot: $last_shot"; fi
   if [ -s "$status_log" ]; then
-    echo "--- the game's status log, last lines ($status_log)"
-    tail -n 12 "$status_log"
+    echo "--- the game's status log: the last of its changes, and its last line ($status_log)"
+    awk '{ line = $0; sub(/^frame=[0-9]+ /, "", line) } line != last { print; last = line }' \
+      "$status_log" | tail -n 25
+    tail -n 1 "$status_log"
   fi
   if [ -e "$game_log" ]; then
     echo "--- the game's log ($game_log)"
