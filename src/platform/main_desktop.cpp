@@ -21,6 +21,7 @@
 #include "platform/player_files.h"
 #include "platform/player_paths.h"
 #include "platform/settings.h"
+#include "platform/status_log.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -206,9 +207,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG
-    // names a file where the game was started.
+    // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
+    // ARCWING_STATUS_LOG names a file where the game was started.
     FrameLog frameLog;
+    StatusLog statusLog;
     if (!enterDataDir("arcwing", runningProgramPlaces(line.dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
         !reportUnreadableAssets("arcwing")) {
         return 1;
@@ -263,6 +265,32 @@ int main(int argc, char** argv) {
         printWarnings(cabinet->open());
     }
 
+    // What the window shows, for the status log.
+    const auto shownStatus = [&]() {
+        const GameView view = viewOf(*game);
+        DesktopStatus status;
+        status.mode = view.mode;
+        status.paused = view.paused;
+        status.countdown = view.continueActive;
+        status.credits = game->credits;
+        if (watcher) {
+            status.screen = ShownScreen::Watching;
+        } else if (cabinet->enteringInitials()) {
+            status.screen = ShownScreen::Initials;
+        } else if (cabinet->attractScreen() == AttractScreen::Demo) {
+            status.screen = ShownScreen::Demo;
+        } else if (cabinet->attractScreen() == AttractScreen::Scores) {
+            status.screen = ShownScreen::Scores;
+        }
+        status.presentation = choice.presentation;
+        // The window as the player sees it: in a window SDL scales the picture-sized surface.
+        const Size surface = screen.windowSize();
+        const int scale = screen.choice().fullscreen ? 1 : screen.scale();
+        status.window = {surface.w * scale, surface.h * scale};
+        return status;
+    };
+
+    long framesShown = 0;
     bool windowClosed = false;
     while (!windowClosed) {
         frameLog.frameStarts();
@@ -300,12 +328,14 @@ int main(int argc, char** argv) {
         if (watcher) {
             const bool more = watcher->frame();
             screen.present();
+            statusLog.frameShown(framesShown++, shownStatus());
             if (!more) {
                 break;
             }
         } else {
             for (const ButtonEvent& e : events) cabinet->button(e.button, e.down);
             screen.present(cabinet->frame());
+            statusLog.frameShown(framesShown++, shownStatus());
             printWarnings(cabinet->takeWarnings());
             if (game->quitRequested) {
                 break;

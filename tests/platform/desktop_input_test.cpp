@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/direction_turning.h"
 #include "platform/frame_pacer.h"
 
@@ -231,6 +233,19 @@ TEST(DesktopRules, EscapeByScreen) {
         d.send(key(SDLK_ESCAPE, false), kTitle);
         EXPECT_EQ(d.heldButtons(), 0);
     }
+}
+
+// A game abandoned during the continue countdown goes back to the title with the game's
+// countdown flag still set: the title is no countdown, and Escape quits from it.
+TEST(DesktopRules, TheCountdownEndsWithPlay) {
+    auto game = std::make_unique<GameState>();
+    game->continueActive = 1;
+    game->mode = GameMode::Play;
+    EXPECT_TRUE(viewOf(*game).continueActive);
+    EXPECT_EQ(escapeButtons(viewOf(*game)), (EscapeButtons{-1, -1}));
+    game->mode = GameMode::Title;
+    EXPECT_FALSE(viewOf(*game).continueActive);
+    EXPECT_EQ(escapeButtons(viewOf(*game)), (EscapeButtons{ButtonModifier, ButtonVolumeDown}));
 }
 
 TEST(DesktopRules, LosingTheFocusPausesPlayOnceAndLetsGoOfEverything) {
