@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "golden/replay_files.h"
-#include "input_script.h"
+#include "record/input_script.h"
 #include "platform/desktop_input.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"

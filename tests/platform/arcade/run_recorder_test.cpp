@@ -11,7 +11,7 @@
 
 #include <sstream>
 
-#include "input_script.h"
+#include "record/input_script.h"
 #include "platform/arcade/temp_folder.h"
 
 namespace arcwing {

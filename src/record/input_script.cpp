@@ -1,5 +1,5 @@
 // Input script and frame list parsing.
-#include "input_script.h"
+#include "record/input_script.h"
 
 #include <algorithm>
 #include <cerrno>
