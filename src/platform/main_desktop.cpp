@@ -51,7 +51,8 @@ class FrameLog {
             std::fprintf(stderr, "arcwing: cannot write the frame log %s\n", path);
             return;
         }
-        std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
+        // Line by line, so a test can follow the frames as they run.
+        std::setvbuf(file_, buffer_.get(), _IOLBF, kBufferBytes);
     }
     ~FrameLog() {
         if (file_ != nullptr) {
