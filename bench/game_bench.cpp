@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "input_script.h"
+#include "record/input_script.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"

@@ -53,9 +53,12 @@ void DesktopInput::release(int button, ButtonEvents& out) {
 DesktopInput::Held DesktopInput::holdAction(Action action, const GameView& view,
                                             ButtonEvents& out) {
     Held held = kNothingHeld;
+    EscapeButtons arcade{};
     if (action == Action::Pause) {
         const EscapeButtons buttons = escapeButtons(view);
         held = {static_cast<std::int8_t>(buttons[0]), static_cast<std::int8_t>(buttons[1])};
+    } else if (action == Action::Abandon && arcadeKeyButtons(view, ArcadeKey::Backspace, arcade)) {
+        held = {static_cast<std::int8_t>(arcade[0]), static_cast<std::int8_t>(arcade[1])};
     } else if (action != Action::None) {
         const ActionInfo& info = actionInfo(action);
         held = {static_cast<std::int8_t>(turnDirection(presentation_, info.first)),

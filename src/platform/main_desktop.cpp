@@ -52,7 +52,8 @@ class FrameLog {
             std::fprintf(stderr, "arcwing: cannot write the frame log %s\n", path);
             return;
         }
-        std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
+        // Line by line, so a test can follow the frames as they run.
+        std::setvbuf(file_, buffer_.get(), _IOLBF, kBufferBytes);
     }
     ~FrameLog() {
         if (file_ != nullptr) {
@@ -127,7 +128,8 @@ int readRecordingToWatch(const arcwing::CommandLine& line, arcwing::WatchScript&
     startFrame = 0;
     if (line.watchBest) {
         const std::string scores = scoresPath();
-        const ScoreLoad load = scores.empty() ? ScoreLoad{} : loadScoreTable(scores);
+        const ScoreLoad load =
+            scores.empty() ? ScoreLoad{} : loadScoreTable(scores, ScoreAccess::ReadOnly);
         printWarnings(load.warnings);
         if (load.table.entries().empty()) {
             std::fprintf(stderr, "arcwing: the high-score table is empty: no best run to watch\n");
@@ -146,6 +148,9 @@ int readRecordingToWatch(const arcwing::CommandLine& line, arcwing::WatchScript&
     if (!readWatchScript(path, script, error)) {
         std::fprintf(stderr, "arcwing: %s\n", error.c_str());
         return 2;
+    }
+    if (!script.warning.empty()) {
+        printWarnings({script.warning});
     }
     return 0;
 }
@@ -304,7 +309,11 @@ int main(int argc, char** argv) {
             if (watcher && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 watcher->key(watchKeyFor(event.key.keysym.sym));
             }
-            switch (input.handle(event, viewOf(*game), events)) {
+            GameView view = viewOf(*game);
+            if (cabinet) {
+                view.overlay = cabinet->overlay();
+            }
+            switch (input.handle(event, view, events)) {
                 case DesktopRequest::ToggleFullscreen:
                     choice.fullscreen = !choice.fullscreen;
                     windowClosed = !screen.open(choice);

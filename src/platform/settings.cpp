@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/player_files.h"
@@ -63,25 +62,31 @@ struct ReadState {
     }
 };
 
-// inih's reader: one line at a time out of the text, counting lines.
+// inih's reader: one line at a time out of the text, counting lines. inih reads into a buffer
+// of its own fixed size, and would take the rest of a longer line for a line of its own (a
+// long comment ending in "coin = escape" would bind Escape): a line that does not fit is
+// refused whole, with a warning, and inih is given an empty line in its place.
 char* readLine(char* buffer, int size, void* stream) {
     auto& state = *static_cast<ReadState*>(stream);
     if (state.position >= state.text.size() || size < 2) {
         return nullptr;
     }
-    const bool lineStart = state.position == 0 || state.text[state.position - 1] == '\n';
-    if (lineStart) {
-        state.line += 1;
+    state.line += 1;
+    const std::size_t newline = state.text.find('\n', state.position);
+    const std::size_t end = newline == std::string_view::npos ? state.text.size() : newline + 1;
+    const std::size_t length = end - state.position;
+    const std::size_t room = static_cast<std::size_t>(size) - 1;
+    if (length > room) {
+        state.warn("longer than " + std::to_string(room - 1) +
+                   " characters; the whole line is ignored");
+        state.position = end;
+        buffer[0] = '\n';
+        buffer[1] = '\0';
+        return buffer;
     }
-    std::size_t n = 0;
-    while (state.position < state.text.size() && n + 1 < static_cast<std::size_t>(size)) {
-        const char c = state.text[state.position++];
-        buffer[n++] = c;
-        if (c == '\n') {
-            break;
-        }
-    }
-    buffer[n] = '\0';
+    state.text.copy(buffer, length, state.position);
+    buffer[length] = '\0';
+    state.position = end;
     return buffer;
 }
 
@@ -224,17 +229,23 @@ Settings readSettings(const std::string& text, const std::string& name,
 }
 
 Settings loadSettings(const std::string& path, std::vector<std::string>& warnings) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno != ENOENT) {
-            warnings.push_back(path + ": cannot be read (" + std::strerror(errno) +
+    std::string text, problem;
+    switch (readWholeFile(path, text, problem)) {
+        case ReadOutcome::Missing:
+            return Settings{};
+        case ReadOutcome::Failed:
+            warnings.push_back(path + ": cannot be read (" + problem +
                                "); the default settings apply");
-        }
-        return Settings{};
+            return Settings{};
+        case ReadOutcome::TooLarge:
+            warnings.push_back(path + ": larger than " + sizeText(kPlayerFileLimit) +
+                               ", more than any settings file; it is not read, and the "
+                               "default settings apply");
+            return Settings{};
+        case ReadOutcome::Read:
+            break;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return readSettings(text.str(), path, warnings);
+    return readSettings(text, path, warnings);
 }
 
 std::string settingsFileText(const Settings& settings) {
@@ -341,17 +352,20 @@ std::string withSetting(const std::string& text, const std::string& section,
 
 bool saveDisplaySetting(const std::string& path, const std::string& name, const std::string& value,
                         std::string& error) {
-    std::string text;
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        text = contents.str();
-    } else if (errno == ENOENT) {
-        text = settingsFileText(Settings{});
-    } else {
-        error = path + " cannot be read (" + std::strerror(errno) + "); it is left as it is";
-        return false;
+    std::string text, problem;
+    switch (readWholeFile(path, text, problem)) {
+        case ReadOutcome::Read:
+            break;
+        case ReadOutcome::Missing:
+            text = settingsFileText(Settings{});
+            break;
+        case ReadOutcome::Failed:
+            error = path + " cannot be read (" + problem + "); it is left as it is";
+            return false;
+        case ReadOutcome::TooLarge:
+            error =
+                path + " is larger than " + sizeText(kPlayerFileLimit) + "; it is left as it is";
+            return false;
     }
     return replaceFile(path, withSetting(text, "display", name, value), error);
 }

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "input_script.h"
+#include "record/input_script.h"
 
 namespace arcwing {
 namespace {

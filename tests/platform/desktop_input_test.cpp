@@ -202,35 +202,45 @@ TEST(DirectionTurning, TurningThePictureLetsGoOfHeldDirections) {
 }
 
 // Escape by screen: what it holds down, and that it never touches the volume.
-TEST(DesktopRules, EscapeByScreen) {
+// Escape and Backspace by what the window shows: the live game's screens, and the arcade's
+// screens over its title (where Escape must not quit, and Backspace goes back an initial).
+TEST(DesktopRules, EscapeAndBackspaceByScreen) {
+    constexpr GameView kAttract{GameMode::Title, false, false, ArcadeOverlay::AttractOrTable};
+    constexpr GameView kEntry{GameMode::Title, false, false, ArcadeOverlay::InitialsEntry};
     struct Case {
         const char* name;
+        SDLKey key;
         GameView view;
         std::vector<int> held;
     };
     const Case cases[] = {
-        {"title quits", kTitle, {ButtonModifier, ButtonVolumeDown}},
-        {"play pauses", kPlaying, {ButtonStart}},
-        {"paused play resumes", kPaused, {ButtonStart}},
-        {"countdown: nothing, start would spend a credit", kCountdown, {}},
-        {"game over: nothing", {GameMode::GameOver, false, false}, {}},
-        {"stage load: nothing", {GameMode::StageLoad, false, false}, {}},
+        {"title quits", SDLK_ESCAPE, kTitle, {ButtonModifier, ButtonVolumeDown}},
+        {"play pauses", SDLK_ESCAPE, kPlaying, {ButtonStart}},
+        {"paused play resumes", SDLK_ESCAPE, kPaused, {ButtonStart}},
+        {"countdown: nothing, start would spend a credit", SDLK_ESCAPE, kCountdown, {}},
+        {"game over: nothing", SDLK_ESCAPE, {GameMode::GameOver, false, false}, {}},
+        {"stage load: nothing", SDLK_ESCAPE, {GameMode::StageLoad, false, false}, {}},
+        {"attract or table: back to the title, no quit", SDLK_ESCAPE, kAttract, {ButtonModifier}},
+        {"initials: the letters as they stand", SDLK_ESCAPE, kEntry, {ButtonStart}},
+        {"initials: back one letter", SDLK_BACKSPACE, kEntry, {ButtonBomb}},
+        {"play: abandon", SDLK_BACKSPACE, kPlaying, {ButtonModifier, ButtonAbandon}},
+        {"attract: as on the title", SDLK_BACKSPACE, kAttract, {ButtonModifier, ButtonAbandon}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Desk d;
-        d.send(key(SDLK_ESCAPE, true), c.view);
+        d.send(key(c.key, true), c.view);
         std::vector<int> held;
         for (const ButtonEvent& e : d.events) {
             EXPECT_TRUE(e.down);
             held.push_back(e.button);
         }
         EXPECT_EQ(held, c.held);
-        if (c.view.mode != GameMode::Title) {
-            EXPECT_EQ(d.in.held[ButtonVolumeDown], 0);
+        if (c.view.mode != GameMode::Title || c.view.overlay != ArcadeOverlay::None) {
+            EXPECT_EQ(d.in.held[ButtonVolumeDown], 0) << "no quit";
         }
         // Released even when the screen changed while it was held.
-        d.send(key(SDLK_ESCAPE, false), kTitle);
+        d.send(key(c.key, false), kTitle);
         EXPECT_EQ(d.heldButtons(), 0);
     }
 }

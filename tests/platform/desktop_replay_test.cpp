@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "golden/replay_files.h"
-#include "input_script.h"
 #include "platform/desktop_input.h"
+#include "record/input_script.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"

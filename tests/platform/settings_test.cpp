@@ -211,6 +211,55 @@ TEST(Settings, OldKeyNamesReadAsTodays) {
     EXPECT_NE(written.find("start = Keypad Enter\n"), std::string::npos) << written;
 }
 
+// inih reads a line into a buffer of 200 bytes and would take the rest of a longer line for a
+// line of its own: a long line is refused whole, with a warning naming it, and never split.
+TEST(Settings, LongLinesAreReadWholeOrRefusedWhole) {
+    const std::string pad(250, 'x');
+    struct LongCase {
+        const char* name;
+        std::string text;
+        std::vector<std::string> warnings;
+        std::function<void(const Settings&)> check;
+    };
+    const std::string refused = "longer than 198 characters; the whole line is ignored";
+    const LongCase cases[] = {
+        {"a long comment ending like a setting binds nothing",
+         "[keys]\n# " + pad + " coin = escape\n",
+         {"long.ini:2: " + refused},
+         [](const Settings& s) {
+             EXPECT_EQ(s.bindings.forKey(SDLK_ESCAPE), Action::Pause);
+             EXPECT_EQ(s.bindings.forKey(SDLK_5), Action::Coin);
+         }},
+        {"a long key list is refused whole, and the defaults stay",
+         [] {
+             std::string keys;
+             for (int i = 0; i < 70; ++i) keys += "z, ";
+             return "[keys]\nfire = " + keys + "f\n[display]\nscale = 2\n";
+         }(),
+         {"long.ini:2: " + refused},
+         [](const Settings& s) {
+             EXPECT_EQ(s.bindings.forKey(SDLK_z), Action::Fire);
+             EXPECT_EQ(s.bindings.forKey(SDLK_f), Action::None);
+             EXPECT_EQ(s.screen.scale, 2) << "the lines after it are read";
+         }},
+        {"the longest line that fits is read",
+         "[display]\nscale = 3" + std::string(188, ' ') + "\n",
+         {},
+         [](const Settings& s) { EXPECT_EQ(s.screen.scale, 3); }},
+        {"a long last line without an end",
+         "[display]\nscale = 3\n# " + pad,
+         {"long.ini:3: " + refused},
+         [](const Settings& s) { EXPECT_EQ(s.screen.scale, 3); }},
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> warnings;
+        const Settings settings = readSettings(c.text, "long.ini", warnings);
+        EXPECT_EQ(warnings, c.warnings);
+        c.check(settings);
+    }
+}
+
 TEST(Settings, TheWrittenFileReadsBackWithoutWarnings) {
     Settings settings;
     settings.screen = {Presentation::Wide, 2, true};

@@ -213,6 +213,10 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
             err << "arcwing-replay: " << options.inputPath << ", " << parsed.error << "\n";
             return 2;
         }
+        if (!parsed.warning.empty()) {
+            err << "arcwing-replay: warning: " << options.inputPath << ": " << parsed.warning
+                << "\n";
+        }
         script = std::move(parsed.events);
     }
 

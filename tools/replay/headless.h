@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "input_script.h"
+#include "record/input_script.h"
 
 namespace arcwing {
 

@@ -14,22 +14,12 @@ namespace {
 
 inline constexpr int kTableAfterEntryFrames = 8 * 60;
 
-std::set<std::string> runsInTable(const ScoreTable& table) {
-    std::set<std::string> runs;
-    for (const ScoreEntry& e : table.entries()) {
-        if (!e.run.empty()) {
-            runs.insert(e.run);
-        }
-    }
-    return runs;
-}
-
 }  // namespace
 
 Cabinet::Cabinet(GameState& live, CabinetOptions options)
     : live_(live),
       options_(std::move(options)),
-      recorder_(options_.replaysFolder, options_.began, options_.version),
+      recorder_(options_.replaysFolder, options_.began, options_.version, &worker_),
       attract_(options_.idleFrames > 0 ? options_.idleFrames : 1 << 30) {}
 
 Cabinet::~Cabinet() {
@@ -44,6 +34,7 @@ std::vector<std::string> Cabinet::open() {
         ScoreLoad load = loadScoreTable(options_.scoresPath);
         table_ = std::move(load.table);
         mayWriteScores_ = load.mayWrite;
+        tableClean_ = load.clean;
         warnings.insert(warnings.end(), load.warnings.begin(), load.warnings.end());
     }
     if (const std::string warning = recorder_.prepare(); !warning.empty()) {
@@ -76,6 +67,7 @@ std::vector<std::string> Cabinet::takeWarnings() {
     std::vector<std::string> taken;
     taken.swap(warnings_);
     for (std::string& w : recorder_.takeWarnings()) taken.push_back(std::move(w));
+    for (std::string& w : worker_.takeWarnings()) taken.push_back(std::move(w));
     return taken;
 }
 
@@ -144,8 +136,27 @@ void Cabinet::afterLiveFrame(GameMode before) {
         gameBegan_ = frame;
         if (recorder_.fileName().empty()) {
             recorder_.gameBegan(frame);
-            if (!recorder_.fileName().empty()) {
-                pruneRuns(recorder_.folder(), runsInTable(table_), options_.keptRuns);
+            // Old runs are pruned once a run is kept, and only when the table was read whole:
+            // a damaged or unreadable table would leave its runs unprotected.
+            if (!recorder_.fileName().empty() && tableClean_) {
+                const std::string folder = recorder_.folder();
+                const std::string scores = options_.scoresPath;
+                const std::string current = recorder_.fileName();
+                const std::size_t limit = options_.keptRuns;
+                worker_.post([folder, scores, current, limit]() -> std::string {
+                    std::set<std::string> kept{current};
+                    if (scores.empty()) {
+                        pruneRuns(folder, kept, limit);
+                        return {};
+                    }
+                    const FileLock lock(scoreLockPath(scores));
+                    if (!lock.held()) {
+                        return "old runs are not pruned: " + lock.problem();
+                    }
+                    kept.merge(runsNamedByTables(scores));
+                    pruneRuns(folder, kept, limit);
+                    return {};
+                });
             }
         } else {
             recorder_.gameBegan(frame);
@@ -158,8 +169,16 @@ void Cabinet::afterLiveFrame(GameMode before) {
         recorder_.gameEnded(frame, score, abandoned);
         if (over && screensReady_ && table_.placeFor(score) >= 0) {
             pendingEntry_ = true;
-            pendingScore_ = score;
-            pendingGameFrame_ = gameBegan_;
+            pendingPlace_ = table_.placeFor(score);
+            pending_ = ScoreEntry{};
+            pending_.score = score;
+            pending_.initials = "...";
+            pending_.date = calendarDate(std::time(nullptr));
+            // A recording that stopped on a failed write does not hold this game.
+            pending_.run = recorder_.recording() ? recorder_.fileName() : "";
+            pending_.gameFrame = gameBegan_;
+            // Kept at once, before its initials: a crash during the entry loses only them.
+            saveScore(pending_);
         }
     }
     // The initials are asked for once the game-over picture has had its time.
@@ -180,20 +199,59 @@ void Cabinet::finishEntry() {
 }
 
 void Cabinet::keepScore(const std::string& initials) {
-    ScoreEntry e;
-    e.score = pendingScore_;
-    e.initials = initials;
-    e.date = calendarDate(std::time(nullptr));
-    e.run = recorder_.fileName();
-    e.gameFrame = pendingGameFrame_;
-    highlight_ = table_.insert(e);
+    pending_.initials = initials;
+    table_.remove(pending_);
+    highlight_ = table_.insert(pending_);
     tableAfterEntry_ = kTableAfterEntryFrames;
-    if (!options_.scoresPath.empty() && mayWriteScores_) {
-        if (const std::string problem = saveScoreTable(options_.scoresPath, table_);
-            !problem.empty()) {
-            warnings_.push_back("the high scores are not saved: " + problem);
-        }
+    saveScore(pending_);
+}
+
+void Cabinet::saveScore(const ScoreEntry& entry) {
+    if (options_.scoresPath.empty() || !mayWriteScores_) {
+        return;
     }
+    const long save = ++saves_;
+    SavedTable* saved = &saved_;
+    worker_.post(
+        [saved, save, path = options_.scoresPath, entry, fallback = table_]() -> std::string {
+            ScoreSave result = saveScoreEntry(path, entry, fallback);
+            if (!result.error.empty()) {
+                return "the high scores are not saved: " + result.error;
+            }
+            const std::lock_guard<std::mutex> lock(saved->mutex);
+            saved->table = std::move(result.table);
+            saved->save = save;
+            saved->fresh = true;
+            return {};
+        });
+}
+
+void Cabinet::adoptSavedTable() {
+    if (!saved_.fresh) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(saved_.mutex);
+    saved_.fresh = false;
+    if (saved_.save != saves_) {
+        return;  // a later save is on its way
+    }
+    table_ = saved_.table;
+    if (highlight_ >= 0) {
+        highlight_ = table_.find(pending_);
+    }
+}
+
+ArcadeOverlay Cabinet::overlay() const {
+    if (!screensReady_) {
+        return ArcadeOverlay::None;
+    }
+    if (entering_) {
+        return ArcadeOverlay::InitialsEntry;
+    }
+    if (tableAfterEntry_ > 0 || attract_.screen() != AttractScreen::Live) {
+        return ArcadeOverlay::AttractOrTable;
+    }
+    return ArcadeOverlay::None;
 }
 
 SDL_Surface* Cabinet::frame() {
@@ -201,6 +259,8 @@ SDL_Surface* Cabinet::frame() {
     runFrame(live_);
     ++frame_;
     afterLiveFrame(before);
+    recorder_.frameDone(frame_);
+    adoptSavedTable();
     pressedThisFrame_.fill(false);
     for (int b = 0; b < kButtonCount; ++b) {
         if (releaseNextFrame_[b]) {
@@ -248,8 +308,7 @@ SDL_Surface* Cabinet::compose() {
         return live_.media.canvas.screen;
     }
     if (entering_) {
-        screens_.drawEntry(overlayCanvas_, entry_, pendingScore_, table_.placeFor(pendingScore_),
-                           frame_);
+        screens_.drawEntry(overlayCanvas_, entry_, pending_.score, pendingPlace_, frame_);
         return overlay_;
     }
     if (tableAfterEntry_ > 0) {
@@ -277,6 +336,13 @@ SDL_Surface* Cabinet::compose() {
 }
 
 void Cabinet::quit() {
+    // A score at the game-over picture is already kept (with "..."); one in the entry takes
+    // the letters shown.
+    if (entering_) {
+        entering_ = false;
+        keepScore(entry_.initials());
+    }
+    worker_.finish();
     recorder_.finish(frame_, hashGameState(live_));
 }
 

@@ -8,8 +8,10 @@
 #include <SDL.h>
 
 #include <array>
+#include <atomic>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "platform/arcade/run_recorder.h"
 #include "platform/arcade/score_table.h"
 #include "platform/arcade/second_game.h"
+#include "platform/desktop_rules.h"
+#include "platform/disk_worker.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
 
@@ -50,7 +54,9 @@ class Cabinet {
     // Runs the live game's frame and the screens around it; returns the picture to show.
     SDL_Surface* frame();
 
-    // The program quits: the recording is closed.
+    // The program quits, however it was asked to (the window closed, a signal, Escape on the
+    // title): a score waiting for its initials is kept with the letters shown, the disk work
+    // is finished and the recording is closed.
     void quit();
 
     // Warnings met while running (a failed save or write), for standard error.
@@ -61,6 +67,8 @@ class Cabinet {
     const ScoreTable& table() const { return table_; }
     AttractScreen attractScreen() const { return attract_.screen(); }
     bool enteringInitials() const { return entering_; }
+    // Which of the arcade's screens covers the live game (the desktop's keys follow it).
+    ArcadeOverlay overlay() const;
 
   private:
     void route(int button, bool down);
@@ -68,15 +76,32 @@ class Cabinet {
     void afterLiveFrame(GameMode before);
     void beginEntry();
     void finishEntry();
-    // Puts the pending score in the table and saves it; the table is shown for a while.
+    // Puts the pending score in the table with these initials and saves it; the table is
+    // shown for a while.
     void keepScore(const std::string& initials);
+    // Saves the entry into the table on the disk, on the disk worker's thread.
+    void saveScore(const ScoreEntry& entry);
+    // Takes the table as the last save left it on the disk (with other windows' scores).
+    void adoptSavedTable();
     SDL_Surface* compose();
+
+    // The table as saved by the disk worker, handed to the frame loop.
+    struct SavedTable {
+        std::mutex mutex;
+        std::atomic<bool> fresh{false};
+        ScoreTable table;
+        long save = 0;  // which save it came from
+    };
 
     GameState& live_;
     CabinetOptions options_;
+    SavedTable saved_;
+    DiskWorker worker_;  // after what its jobs use, so it finishes them first
     RunRecorder recorder_;
     ScoreTable table_;
     bool mayWriteScores_ = true;
+    bool tableClean_ = true;  // read whole and good at start: old runs may be pruned
+    long saves_ = 0;          // saves asked of the worker
     AttractSequencer attract_;
     InitialsEntry entry_;
     ArcadeScreens screens_;
@@ -90,8 +115,8 @@ class Cabinet {
     long frame_ = 0;      // live frames run so far
     long gameBegan_ = 0;  // frame the current game began on
     bool pendingEntry_ = false;
-    long pendingScore_ = 0;
-    long pendingGameFrame_ = 0;
+    ScoreEntry pending_;  // the last game's score that entered the table
+    int pendingPlace_ = -1;
     bool entering_ = false;
     int highlight_ = -1;       // the newest entry's place while the table shows it
     int tableAfterEntry_ = 0;  // frames left of the table shown after an entry

@@ -1,5 +1,6 @@
-// The run recorder: buffered until the first game, then written as it goes and forced to the
-// disk at every game over, so a crash or a killed process keeps every finished game.
+// The run recorder: held in memory until the first game, then written a second at a time in
+// whole lines, and forced to the disk at every game over, so a crash or a killed process
+// keeps every finished game and all but the last second of the one being played.
 #include "platform/arcade/run_recorder.h"
 
 #include <dirent.h>
@@ -8,15 +9,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform/disk_worker.h"
 #include "platform/player_files.h"
 
 namespace arcwing {
 namespace {
 
-inline constexpr std::size_t kFileBuffer = 1 << 16;
-inline constexpr int kBestWidth = 10;  // digits kept for the header's best score
+inline constexpr std::size_t kLineRoom = 1 << 16;  // lines between writes
+inline constexpr long kPushFrames = 60;            // a second of play
+inline constexpr int kBestWidth = 10;              // digits kept for the header's best score
 
 std::string formatTime(std::time_t when, const char* format) {
     std::tm local{};
@@ -59,13 +65,26 @@ bool isRecordedRunName(const std::string& name) {
            std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+namespace {
+
+// When a recorded run began, as a key that sorts: the date and time of its name, then its
+// counter (none: the first of its second).
+std::pair<std::string, long> startOf(const std::string& name) {
+    constexpr std::size_t kStem = 19;
+    const std::size_t dot = name.rfind('.');
+    const long counter = dot > kStem + 1 ? std::strtol(name.c_str() + kStem + 1, nullptr, 10) : 0;
+    return {name.substr(0, kStem), counter};
+}
+
+}  // namespace
+
 std::vector<std::string> runsToPrune(std::vector<std::string> names,
                                      const std::set<std::string>& kept, std::size_t limit) {
     names.erase(std::remove_if(names.begin(), names.end(),
                                [](const std::string& n) { return !isRecordedRunName(n); }),
                 names.end());
-    // The names sort by the time the run began; "-N" marks a second run in the same second.
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return startOf(a) < startOf(b); });
     std::vector<std::string> doomed;
     std::size_t remaining = names.size();
     for (const std::string& name : names) {
@@ -99,14 +118,18 @@ int pruneRuns(const std::string& folder, const std::set<std::string>& kept, std:
     return deleted;
 }
 
-RunRecorder::RunRecorder(std::string folder, std::time_t began, std::string version)
-    : folder_(std::move(folder)), began_(began), version_(std::move(version)) {
+RunRecorder::RunRecorder(std::string folder, std::time_t began, std::string version,
+                         DiskWorker* worker)
+    : folder_(std::move(folder)), began_(began), version_(std::move(version)), worker_(worker) {
     pending_.reserve(256);
 }
 
 RunRecorder::~RunRecorder() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
+    if (fd_ >= 0) {
+        push();
+    }
+    if (fd_ >= 0) {
+        close(fd_);
     }
 }
 
@@ -130,10 +153,11 @@ std::vector<std::string> RunRecorder::takeWarnings() {
 
 void RunRecorder::fail(const std::string& what) {
     warnings_.push_back("recording stopped: " + what);
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
+    used_ = 0;
     enabled_ = false;
 }
 
@@ -141,7 +165,7 @@ void RunRecorder::event(long frame, int button, bool down) {
     if (!enabled_) {
         return;
     }
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         pending_.push_back({frame, button, down});
     } else {
         writeEvent(frame, button, down);
@@ -149,15 +173,79 @@ void RunRecorder::event(long frame, int button, bool down) {
 }
 
 void RunRecorder::writeEvent(long frame, int button, bool down) {
-    std::fprintf(file_, "%ld %d %s\n", frame, button, down ? "down" : "up");
+    line("%ld %d %s\n", frame, button, down ? "down" : "up");
+}
+
+void RunRecorder::line(const char* format, ...) {
+    if (fd_ < 0) {
+        return;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(buffer_.get() + used_, kLineRoom - used_, format, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < kLineRoom - used_) {
+            used_ += static_cast<std::size_t>(n);
+            return;
+        }
+        push();  // full: out with what is there, and the line goes in again
+        if (fd_ < 0) {
+            return;
+        }
+    }
+}
+
+void RunRecorder::push() {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < used_) {
+        const ssize_t n = write(fd_, buffer_.get() + done, used_ - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fail(folder_ + "/" + fileName_ + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += done;
+    used_ = 0;
+}
+
+void RunRecorder::syncToDisk(bool now) {
+    if (fd_ < 0) {
+        return;
+    }
+    if (now || worker_ == nullptr) {
+        if (fsync(fd_) != 0) {
+            fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
+        }
+        return;
+    }
+    // The worker holds a file descriptor of its own, so the file may close meanwhile.
+    const int copy = dup(fd_);
+    if (copy < 0) {
+        return;
+    }
+    const std::string path = folder_ + "/" + fileName_;
+    worker_->post([copy, path]() -> std::string {
+        const bool synced = fsync(copy) == 0;
+        const std::string why = synced ? "" : std::strerror(errno);
+        close(copy);
+        return synced ? "" : "the recording may not be on the disk: " + path + ": " + why;
+    });
 }
 
 void RunRecorder::createFile() {
     const std::string stem = runFileStem(began_);
     int fd = -1;
     for (int n = 1; n < 100 && fd < 0; ++n) {
-        fileName_ = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".input";
-        fd = open((folder_ + "/" + fileName_).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        char counter[8];
+        std::snprintf(counter, sizeof counter, "-%02d", n);
+        fileName_ = stem + counter + ".input";
+        fd = open((folder_ + "/" + fileName_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0644);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
@@ -168,75 +256,77 @@ void RunRecorder::createFile() {
         fail("cannot create a file in " + folder_ + ": " + why);
         return;
     }
-    file_ = fdopen(fd, "w+");
-    if (file_ == nullptr) {
-        close(fd);
-        fileName_.clear();
-        fail("cannot write " + folder_);
-        return;
-    }
-    std::setvbuf(file_, nullptr, _IOFBF, kFileBuffer);
-    std::fprintf(file_, "# Arcwing %s, a run recorded %s\n", version_.c_str(),
-                 formatTime(began_, "%Y-%m-%d %H:%M:%S").c_str());
-    std::fprintf(file_, "# best score of the run: ");
-    bestOffset_ = std::ftell(file_);
-    std::fprintf(file_, "%*ld\n", kBestWidth, best_);
-    std::fprintf(file_,
-                 "# Every button event the game was fed, one a line: FRAME BUTTON down|up.\n"
-                 "# Watch it with arcwing --watch FILE, or replay it with arcwing-replay --input "
-                 "FILE.\n");
+    fd_ = fd;
+    buffer_ = std::make_unique<char[]>(kLineRoom);
+    line("# Arcwing %s, a run recorded %s\n", version_.c_str(),
+         formatTime(began_, "%Y-%m-%d %H:%M:%S").c_str());
+    line("# best score of the run: ");
+    bestOffset_ = static_cast<long>(written_ + used_);
+    line("%*ld\n", kBestWidth, best_);
+    line(
+        "# Every button event the game was fed, one a line: FRAME BUTTON down|up.\n"
+        "# Watch it with arcwing --watch FILE, or replay it with arcwing-replay --input "
+        "FILE.\n");
     for (const Pending& p : pending_) {
         writeEvent(p.frame, p.button, p.down);
     }
     pending_.clear();
     pending_.shrink_to_fit();
-}
-
-void RunRecorder::flushToDisk() {
-    if (std::fflush(file_) != 0 || std::ferror(file_) || fsync(fileno(file_)) != 0) {
-        fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
-    }
+    push();
 }
 
 void RunRecorder::gameBegan(long frame) {
     if (!enabled_) {
         return;
     }
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         createFile();
-        if (file_ == nullptr) {
+        if (fd_ < 0) {
             return;
         }
     }
-    std::fprintf(file_, "# frame %ld: a game begins\n", frame);
+    lastPush_ = frame;
+    line("# frame %ld: a game begins\n", frame);
+}
+
+void RunRecorder::frameDone(long frame) {
+    if (fd_ >= 0 && frame - lastPush_ >= kPushFrames) {
+        lastPush_ = frame;
+        push();
+    }
 }
 
 void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         return;
     }
-    std::fprintf(file_, "# frame %ld: %s, score %ld\n", frame,
-                 abandoned ? "the game is abandoned" : "game over", score);
-    if (score > best_) {
+    line("# frame %ld: %s, score %ld\n", frame, abandoned ? "the game is abandoned" : "game over",
+         score);
+    push();
+    if (score > best_ && fd_ >= 0) {
         best_ = score;
-        const long end = std::ftell(file_);
-        std::fseek(file_, bestOffset_, SEEK_SET);
-        std::fprintf(file_, "%*ld", kBestWidth, best_);
-        std::fseek(file_, end, SEEK_SET);
+        char text[32];
+        std::snprintf(text, sizeof text, "%*ld", kBestWidth, best_);
+        if (pwrite(fd_, text, kBestWidth, bestOffset_) != kBestWidth) {
+            fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
+        }
     }
-    flushToDisk();
+    lastPush_ = frame;
+    syncToDisk(false);
 }
 
 void RunRecorder::finish(long frames, std::uint64_t stateHash) {
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
+        enabled_ = false;
         return;
     }
-    std::fprintf(file_, "# frames: %ld, state %016llx (the run ends here)\n", frames,
-                 static_cast<unsigned long long>(stateHash));
-    flushToDisk();
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
+    line("# frames: %ld, state %016llx (the run ends here)\n", frames,
+         static_cast<unsigned long long>(stateHash));
+    push();
+    syncToDisk(true);
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
     }
     enabled_ = false;
 }

@@ -1,22 +1,32 @@
-// Every run of the desktop game kept as an input script: each button event the game is fed,
-// from the program's start to its quit, so that the headless runner (or the window, watching)
-// plays the whole run again exactly. One file per run in the replays folder, named by the
-// date and time the run began.
+// Every run of the desktop game kept as a recording: each button event the game is fed, from
+// the program's start to its quit, so that the headless runner (or the window, watching) plays
+// the whole run again exactly. One file per run in the replays folder, named by the date and
+// time the run began and a counter, so the names sort in the order the runs were made.
+//
+// The recorder keeps its own buffer and writes whole lines only, at least once a second of
+// play and at every game over, so a crash at any moment leaves a file that reads to within a
+// second of it and holds every finished game. Forcing the file to the disk (slow) is left to
+// the disk worker's thread.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace arcwing {
 
+class DiskWorker;
+
 class RunRecorder {
   public:
-    // The replays folder, the time the run began and the game's version for the header.
-    RunRecorder(std::string folder, std::time_t began, std::string version);
+    // The replays folder, the time the run began and the game's version for the header. The
+    // worker, when given, forces the file to the disk off the frame loop.
+    RunRecorder(std::string folder, std::time_t began, std::string version,
+                DiskWorker* worker = nullptr);
     ~RunRecorder();
     RunRecorder(const RunRecorder&) = delete;
     RunRecorder& operator=(const RunRecorder&) = delete;
@@ -31,13 +41,17 @@ class RunRecorder {
     // not kept) and writes every event so far.
     void gameBegan(long frame);
     // A game ended (abandoned: left for the title during play): its score goes into the
-    // run's best, and everything so far is on the disk.
+    // run's best, and everything so far is written and (soon) on the disk.
     void gameEnded(long frame, long score, bool abandoned = false);
+    // The frame has run: the lines of the last second are written out.
+    void frameDone(long frame);
     // The program quits after `frames` frames, leaving the game in the state with this
     // fingerprint: the last events and both are written, and the file is closed.
     void finish(long frames, std::uint64_t stateHash);
 
-    bool recording() const { return file_ != nullptr; }
+    // The file holds every event so far (false before the first game, and for good once a
+    // write failed).
+    bool recording() const { return fd_ >= 0; }
     // The file's name inside the folder; empty until the first game began.
     const std::string& fileName() const { return fileName_; }
     const std::string& folder() const { return folder_; }
@@ -48,7 +62,11 @@ class RunRecorder {
   private:
     void createFile();
     void writeEvent(long frame, int button, bool down);
-    void flushToDisk();
+    // Adds a line to the buffer (writing the buffer out first when it is full).
+    void line(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Writes the buffer's lines to the file.
+    void push();
+    void syncToDisk(bool now);
     void fail(const std::string& what);
 
     struct Pending {
@@ -59,9 +77,14 @@ class RunRecorder {
     std::string folder_;
     std::time_t began_;
     std::string version_;
+    DiskWorker* worker_;
     bool enabled_ = true;
     std::vector<Pending> pending_;  // events before the first game
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;  // whole lines not yet written
+    std::size_t used_ = 0;
+    std::size_t written_ = 0;  // bytes in the file
+    long lastPush_ = 0;        // frame of the last write
     std::string fileName_;
     long bestOffset_ = 0;  // where the header's best score is written, in bytes
     long best_ = 0;
@@ -69,14 +92,15 @@ class RunRecorder {
 };
 
 // Local date and time in the forms the replays and the score table use.
-std::string runFileStem(std::time_t when);   // "2026-12-15_20-01-02"
+std::string runFileStem(std::time_t when);   // "2026-12-15_20-01-02" (a counter follows)
 std::string calendarDate(std::time_t when);  // "2026-12-15"
 
 // Whether a file name is one of the recorder's (so pruning leaves the player's own files alone).
 bool isRecordedRunName(const std::string& name);
 
 // Of the recorded runs among names, the ones to delete so that at most `limit` remain,
-// oldest first, never one in `kept` (runs that hold a high score).
+// oldest first by the time the run began and its counter (not by the name's spelling: an
+// older version's "-2" and "-10" are numbers), never one in `kept` (runs a score names).
 std::vector<std::string> runsToPrune(std::vector<std::string> names,
                                      const std::set<std::string>& kept, std::size_t limit);
 

@@ -1,10 +1,17 @@
 // High-score table: ordering, the text format, loading and saving.
 #include "platform/arcade/score_table.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sstream>
 
+#include "platform/arcade/run_recorder.h"
 #include "platform/player_files.h"
 #include "platform/settings.h"
 
@@ -76,6 +83,26 @@ int ScoreTable::insert(const ScoreEntry& entry) {
     return place;
 }
 
+void ScoreTable::remove(const ScoreEntry& entry) {
+    const int place = find(entry);
+    if (place >= 0) {
+        entries_.erase(entries_.begin() + place);
+    }
+}
+
+int ScoreTable::find(const ScoreEntry& entry) const {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (sameGame(entries_[i], entry)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool sameGame(const ScoreEntry& a, const ScoreEntry& b) {
+    return a.score == b.score && a.run == b.run && a.gameFrame == b.gameFrame;
+}
+
 void ScoreTable::assign(std::vector<ScoreEntry> entries) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ScoreEntry& a, const ScoreEntry& b) { return a.score > b.score; });
@@ -141,9 +168,19 @@ ScoreParseResult parseScoreTable(const std::string& text) {
     return result;
 }
 
-ScoreLoad loadScoreTable(const std::string& path) {
+std::string scoreLockPath(const std::string& path) {
+    return path + ".lock";
+}
+
+ScoreLoad loadScoreTable(const std::string& path, ScoreAccess access) {
     ScoreLoad load;
-    std::string text, problem;
+    const bool player = access == ScoreAccess::Player;
+    // Setting a damaged table aside is a change: no other window may save meanwhile.
+    std::unique_ptr<FileLock> lock;
+    if (player) {
+        lock = std::make_unique<FileLock>(scoreLockPath(path));
+    }
+    std::string text, problem, damage;
     switch (readWholeFile(path, text, problem)) {
         case ReadOutcome::Missing:
             return load;
@@ -151,31 +188,151 @@ ScoreLoad loadScoreTable(const std::string& path) {
             load.warnings.push_back(path + ": cannot be read (" + problem +
                                     "); this session's high scores will not be saved");
             load.mayWrite = false;
+            load.clean = false;
             return load;
-        case ReadOutcome::Read:
+        case ReadOutcome::TooLarge:
+            damage = path + ": larger than " + sizeText(kPlayerFileLimit) +
+                     ", more than any high-score table";
             break;
+        case ReadOutcome::Read: {
+            ScoreParseResult parsed = parseScoreTable(text);
+            if (parsed.error.empty()) {
+                load.table = std::move(parsed.table);
+                return load;
+            }
+            damage = path + ":" + parsed.error.substr(5);
+            break;
+        }
     }
-    ScoreParseResult parsed = parseScoreTable(text);
-    if (parsed.error.empty()) {
-        load.table = std::move(parsed.table);
+    load.clean = false;
+    if (!player) {
+        load.warnings.push_back(damage + "; it is left as it is");
+        load.mayWrite = false;
         return load;
     }
     const std::string aside = setAside(path);
     if (aside.empty()) {
-        load.warnings.push_back(path + ":" + parsed.error.substr(5) +
+        load.warnings.push_back(damage +
                                 "; it cannot be moved aside, so this session's high scores "
                                 "will not be saved");
         load.mayWrite = false;
     } else {
-        load.warnings.push_back(path + ":" + parsed.error.substr(5) + "; kept as " + aside +
-                                ", a fresh table starts");
+        load.warnings.push_back(damage + "; kept as " + aside + ", a fresh table starts");
     }
     return load;
 }
 
+ScoreSave saveScoreEntry(const std::string& path, const ScoreEntry& entry,
+                         const ScoreTable& fallback) {
+    ScoreSave save;
+    const FileLock lock(scoreLockPath(path));
+    if (!lock.held()) {
+        save.error = lock.problem();
+        return save;
+    }
+    std::string text, problem;
+    bool damaged = false;
+    switch (readWholeFile(path, text, problem)) {
+        case ReadOutcome::Missing:
+            break;
+        case ReadOutcome::Failed:
+            save.error = path + " cannot be read (" + problem + "); it is left as it is";
+            return save;
+        case ReadOutcome::TooLarge:
+            damaged = true;
+            break;
+        case ReadOutcome::Read: {
+            ScoreParseResult parsed = parseScoreTable(text);
+            damaged = !parsed.error.empty();
+            save.table = std::move(parsed.table);
+            break;
+        }
+    }
+    if (damaged) {
+        // Damaged since this window read it: kept aside, and the table this window knew
+        // takes its place.
+        if (setAside(path).empty()) {
+            save.error = path + " is damaged and cannot be moved aside; it is left as it is";
+            return save;
+        }
+        save.table = fallback;
+    }
+    save.table.remove(entry);
+    save.place = save.table.insert(entry);
+    std::string error;
+    if (!replaceFile(path, formatScoreTable(save.table), error, 0600)) {
+        save.error = error;
+    }
+    return save;
+}
+
 std::string saveScoreTable(const std::string& path, const ScoreTable& table) {
     std::string error;
-    return replaceFile(path, formatScoreTable(table), error) ? "" : error;
+    return replaceFile(path, formatScoreTable(table), error, 0600) ? "" : error;
+}
+
+namespace {
+
+// Every word of a file that is the name of a recorded run, read a block at a time.
+void collectRunNames(const std::string& path, std::set<std::string>& names) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    constexpr std::size_t kLongestWord = 255;
+    char buffer[1 << 14];
+    std::string word;
+    bool wordTooLong = false;
+    const auto endWord = [&] {
+        if (!wordTooLong && isRecordedRunName(word)) {
+            names.insert(word);
+        }
+        word.clear();
+        wordTooLong = false;
+    };
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#') {
+                endWord();
+            } else if (word.size() < kLongestWord) {
+                word += c;
+            } else {
+                wordTooLong = true;
+            }
+        }
+    }
+    endWord();
+    close(fd);
+}
+
+}  // namespace
+
+std::set<std::string> runsNamedByTables(const std::string& path) {
+    std::set<std::string> names;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string base = baseName(path);
+    const std::string aside = base + ".corrupt";
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == base || name.compare(0, aside.size(), aside) == 0) {
+            collectRunNames(folder + "/" + name, names);
+        }
+    }
+    closedir(dir);
+    return names;
 }
 
 }  // namespace arcwing

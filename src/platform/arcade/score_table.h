@@ -2,6 +2,7 @@
 // line, best first, with the initials, the date and the recorded run the score was made in.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ class ScoreTable {
     // Entries in the order given, best first; equal scores keep their order.
     void assign(std::vector<ScoreEntry> entries);
 
+    // Takes out the entry of the same game (see sameGame), if there is one.
+    void remove(const ScoreEntry& entry);
+    // The place of the entry of the same game, or -1.
+    int find(const ScoreEntry& entry) const;
+
   private:
     std::vector<ScoreEntry> entries_;
 };
@@ -48,18 +54,46 @@ struct ScoreParseResult {
 };
 ScoreParseResult parseScoreTable(const std::string& text);
 
-// Reading the table at start: a missing file is an empty table; a damaged one is set aside
-// under a new name and a fresh table starts; one that cannot be read at all is left alone
-// and not written over. Problems are reported as warnings that name the file.
+// Whether two entries are of the same game: the same run, the same frame of it and the same
+// score (the initials may differ: a score is kept at once, and its initials follow).
+bool sameGame(const ScoreEntry& a, const ScoreEntry& b);
+
+// Reading the table at start: a missing file is an empty table; a damaged one (or one larger
+// than any honest table) is set aside under a new name and a fresh table starts; one that
+// cannot be read at all is left alone and not written over. Problems are reported as warnings
+// that name the file. Read-only (watching) never moves or writes anything.
 struct ScoreLoad {
     ScoreTable table;
     std::vector<std::string> warnings;
     bool mayWrite = true;  // false: saving would replace a file that was never read
+    bool clean = true;     // the file was missing or read whole and good
 };
-ScoreLoad loadScoreTable(const std::string& path);
+enum class ScoreAccess { ReadOnly, Player };
+ScoreLoad loadScoreTable(const std::string& path, ScoreAccess access = ScoreAccess::Player);
+
+// The lock file every window takes before it reads the table to change it: "<path>.lock".
+std::string scoreLockPath(const std::string& path);
+
+// Puts one entry into the table on the disk: under the lock, the file is read again (another
+// window may have saved since), the entry of the same game is replaced or the entry inserted,
+// and the file is replaced atomically, private to the player. A damaged file is set aside and
+// `fallback` (the table this window knew) stands in for it. The table as saved and the
+// entry's place in it (-1: it no longer enters) are returned; error says what went wrong.
+struct ScoreSave {
+    ScoreTable table;
+    int place = -1;
+    std::string error;
+};
+ScoreSave saveScoreEntry(const std::string& path, const ScoreEntry& entry,
+                         const ScoreTable& fallback);
 
 // Writes the table atomically; returns an empty string or what went wrong.
 std::string saveScoreTable(const std::string& path, const ScoreTable& table);
+
+// The recorded runs that any table in the folder of `path` names: the table itself and every
+// table set aside beside it ("scores.corrupt", "scores.corrupt-2", ...), damaged or not. The
+// files are read as a stream, whatever their size.
+std::set<std::string> runsNamedByTables(const std::string& path);
 
 // Whether a file name is one a table entry may point at: no folders, nothing hidden.
 bool isPlainRunName(const std::string& name);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "input_script.h"
+#include "record/input_script.h"
 
 namespace arcwing {
 

@@ -4,11 +4,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "platform/player_files.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
+#include "shell/input.h"
 
 namespace arcwing {
 namespace {
@@ -34,25 +34,25 @@ inline constexpr std::array<WatchKeyRow, 7> kWatchKeys{{
 }  // namespace
 
 bool readWatchScript(const std::string& path, WatchScript& out, std::string& error) {
-    std::string text, problem;
-    if (readWholeFile(path, text, problem) != ReadOutcome::Read) {
-        error = path + ": cannot be read" + (problem.empty() ? "" : " (" + problem + ")");
+    RecordingReader reader;
+    std::string problem;
+    if (!reader.open(path, problem)) {
+        error = path + ": cannot be read (" + problem + ")";
         return false;
     }
-    std::istringstream in(text);
-    ScriptParseResult parsed = parseInputScript(in);
-    if (!parsed.ok()) {
-        error = path + ": " + parsed.error;
+    out = WatchScript{};
+    out.path = path;
+    ScriptEvent event;
+    while (reader.next(event)) {
+        out.lastFrame = event.frame;
+    }
+    if (!reader.error().empty()) {
+        error = path + ": " + reader.error();
         return false;
     }
-    out.events = std::move(parsed.events);
-    out.frames = -1;
-    const std::string marker = "# frames: ";
-    for (std::size_t at = text.find(marker); at != std::string::npos;
-         at = text.find(marker, at + 1)) {
-        if (at == 0 || text[at - 1] == '\n') {
-            out.frames = std::strtol(text.c_str() + at + marker.size(), nullptr, 10);
-        }
+    out.frames = reader.frames();
+    if (!reader.warning().empty()) {
+        out.warning = path + ": " + reader.warning();
     }
     return true;
 }
@@ -67,10 +67,15 @@ WatchKey watchKeyFor(SDL_Keycode key) {
 }
 
 Watcher::Watcher(GameState& game, WatchScript script)
-    : game_(game), feed_(std::move(script.events)), length_(script.frames) {}
+    : game_(game), length_(script.frames), lastFrame_(script.lastFrame) {
+    std::string problem;
+    haveNext_ = reader_.open(script.path, problem) && reader_.next(next_);
+}
 
 void Watcher::runOne() {
-    feed_.feed(frame_, game_.input);
+    for (; haveNext_ && next_.frame <= frame_; haveNext_ = reader_.next(next_)) {
+        next_.down ? buttonDown(game_.input, next_.button) : buttonUp(game_.input, next_.button);
+    }
     runFrame(game_);
     ++frame_;
     if (game_.quitRequested) {
@@ -85,8 +90,7 @@ bool Watcher::finished() const {
     if (length_ >= 0) {
         return frame_ >= length_;
     }
-    return feed_.exhausted() && game_.mode == GameMode::Title &&
-           frame_ > feed_.lastFrame() + kTitleHoldFrames;
+    return !haveNext_ && game_.mode == GameMode::Title && frame_ > lastFrame_ + kTitleHoldFrames;
 }
 
 void Watcher::skipTo(long frame) {

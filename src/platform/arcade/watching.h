@@ -8,18 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/arcade/script_feed.h"
+#include "record/input_script.h"
 
 namespace arcwing {
 
 struct GameState;
 
+// A recording checked from end to end before any window opens; the watch then reads it again
+// as it plays, so however long the run, little of it is in memory.
 struct WatchScript {
-    std::vector<ScriptEvent> events;
-    long frames = -1;  // the run's length from its "# frames: N" line; -1 when it has none
+    std::string path;
+    long frames = -1;     // the run's length from its "# frames: N" line; -1 when it has none
+    long lastFrame = -1;  // the frame of the last event; -1 without events
+    std::string warning;  // a cut-off last line left out, named ("FILE: line N ...")
 };
 
-// Reads a recording. False with "FILE: line N: what" (or why it cannot be read) in error.
+// Reads a recording through. False with "FILE: line N: what" (or why it cannot be read) in
+// error.
 bool readWatchScript(const std::string& path, WatchScript& out, std::string& error);
 
 enum class WatchKey { None, FastForward, Pause, End };
@@ -50,8 +55,11 @@ class Watcher {
     void runOne();
 
     GameState& game_;
-    ScriptFeed feed_;
+    RecordingReader reader_;
+    ScriptEvent next_;
+    bool haveNext_ = false;
     long length_;
+    long lastFrame_;
     long frame_ = 0;
     bool paused_ = false;
     bool fast_ = false;

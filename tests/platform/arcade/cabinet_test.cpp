@@ -4,6 +4,10 @@
 #include "platform/arcade/cabinet.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -20,6 +24,7 @@ namespace {
 
 using testing::readText;
 using testing::TempFolder;
+using testing::writeText;
 
 struct Press {
     long frame;
@@ -53,9 +58,12 @@ std::string eventsOf(const std::string& path) {
 
 // Runs a whole session of the desktop game without a window, from start-up to quit.
 // `during` may press buttons of its own, given the cabinet and the frame about to run.
+// `quitWhen` may end the session early (the window closed), given the cabinet and the game.
 Session runSession(const std::vector<Press>& presses, long frames, int idleFrames,
                    const std::string& dataDir,
-                   const std::function<void(Cabinet&, const GameState&, long)>& during = {}) {
+                   const std::function<void(Cabinet&, const GameState&, long)>& during = {},
+                   const std::function<bool(const Cabinet&, const GameState&)>& quitWhen = {},
+                   std::size_t keptRuns = 100) {
     Session session;
     char here[4096];
     EXPECT_NE(getcwd(here, sizeof here), nullptr);
@@ -74,6 +82,7 @@ Session runSession(const std::vector<Press>& presses, long frames, int idleFrame
         options.began = 1'800'000'000;
         options.version = "test";
         options.idleFrames = idleFrames;
+        options.keptRuns = keptRuns;
         Cabinet cabinet(*live, options);
         session.warnings = cabinet.open();
         std::size_t next = 0;
@@ -89,6 +98,9 @@ Session runSession(const std::vector<Press>& presses, long frames, int idleFrame
             session.screens.push_back(cabinet.attractScreen());
             session.entering.push_back(cabinet.enteringInitials());
             session.credits.push_back(live->credits);
+            if (quitWhen && quitWhen(cabinet, *live)) {
+                break;
+            }
         }
         cabinet.quit();
         for (std::string& w : cabinet.takeWarnings()) session.warnings.push_back(w);
@@ -258,7 +270,11 @@ TEST(Cabinet, ANextGameBegunAtOnceKeepsTheScore) {
         if (frame == gameOver + 10)
             cabinet.button(ButtonStart, true);
     };
-    const Session s = runSession(presses, 4700, 0, data.path(), player);
+    // Ended during the next game (its own game over would be a score of its own).
+    const auto quit = [&](const Cabinet& cabinet, const GameState& live) {
+        return gameOver > 0 && live.mode == GameMode::Play && cabinet.frames() > gameOver + 600;
+    };
+    const Session s = runSession(presses, 4700, 0, data.path(), player, quit);
     ASSERT_GT(gameOver, 0);
     EXPECT_EQ(std::count(s.entering.begin(), s.entering.end(), true), 1)
         << "the entry shows for one frame at most";
@@ -266,6 +282,198 @@ TEST(Cabinet, ANextGameBegunAtOnceKeepsTheScore) {
     ASSERT_EQ(s.table.entries().size(), 1u);
     EXPECT_EQ(s.table.entries()[0].initials, "AAA");
     EXPECT_EQ(s.credits.back(), 0) << "the credit went into the next game";
+}
+
+std::vector<Press> autopilotPresses() {
+    std::ifstream file(golden::inputPath("autopilot"));
+    const ScriptParseResult autopilot = parseInputScript(file);
+    EXPECT_EQ(autopilot.error, "");
+    std::vector<Press> presses;
+    for (const ScriptEvent& e : autopilot.events) presses.push_back({e.frame, e.button, e.down});
+    return presses;
+}
+
+// The table on the disk.
+ScoreTable savedTable(const std::string& path) {
+    const ScoreParseResult parsed = parseScoreTable(readText(path));
+    EXPECT_EQ(parsed.error, "") << path;
+    return parsed.table;
+}
+
+// However the program ends after a game over that enters the table (the window closed, a
+// signal, which SDL turns into the same close), the score is on the disk, with the letters
+// shown if the initials were being chosen.
+TEST(Cabinet, QuittingAtTheGameOverOrDuringTheEntryKeepsTheScore) {
+    struct Case {
+        const char* name;
+        int rightPresses;  // steps up the first letter before the quit; -1: quit at game over
+        const char* initials;
+    };
+    const Case cases[] = {
+        {"at the game-over picture", -1, "..."},
+        {"as the entry begins", 0, "AAA"},
+        {"with a letter chosen", 2, "CAA"},
+    };
+    const std::vector<Press> presses = autopilotPresses();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder data;
+        long entryBegan = -1;
+        const auto player = [&](Cabinet& cabinet, const GameState&, long frame) {
+            if (cabinet.enteringInitials() && entryBegan < 0) {
+                entryBegan = frame;
+            }
+            const long step = frame - entryBegan;
+            if (entryBegan >= 0 && step % 10 == 0 && step / 10 < c.rightPresses) {
+                cabinet.button(ButtonRight, true);
+            }
+            if (entryBegan >= 0 && step % 10 == 5 && step / 10 < c.rightPresses) {
+                cabinet.button(ButtonRight, false);
+            }
+        };
+        const auto quit = [&](const Cabinet& cabinet, const GameState& live) {
+            if (c.rightPresses < 0) {
+                return live.mode == GameMode::GameOver;
+            }
+            return cabinet.enteringInitials() && entryBegan >= 0 &&
+                   cabinet.frames() > entryBegan + 10 * c.rightPresses + 20;
+        };
+        const Session s = runSession(presses, 6000, 0, data.path(), player, quit);
+        const ScoreTable saved = savedTable(data / "scores");
+        ASSERT_EQ(saved.entries().size(), 1u) << readText(data / "scores");
+        EXPECT_EQ(saved.entries()[0].initials, c.initials);
+        EXPECT_EQ(saved.entries()[0].run, s.runFile.substr(s.runFile.rfind('/') + 1));
+        const mode_t mode = [&] {
+            struct stat info {};
+            stat((data / "scores").c_str(), &info);
+            return info.st_mode & 0777;
+        }();
+        EXPECT_EQ(mode, 0600u) << "the table is the player's own";
+    }
+}
+
+// Runs a session in a child process (so two can run at once); the child's exit status is 0
+// when the session ended with `check` true.
+pid_t sessionInChild(const std::function<Session()>& session,
+                     const std::function<bool(const Session&)>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const Session s = session();
+        _exit(check(s) ? 0 : 1);
+    }
+    return child;
+}
+
+int exitStatus(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Two windows at once, each reading the table at start and each making a score that enters
+// it: both scores are kept (the table is read again and changed under a lock).
+TEST(Cabinet, TwoWindowsAtOnceKeepBothScores) {
+    const std::vector<Press> presses = autopilotPresses();
+    TempFolder data;
+    const auto window = [&](int button) {
+        return [&, button] {
+            long entryDone = -1;
+            const auto player = [&, button](Cabinet& cabinet, const GameState&, long) {
+                if (cabinet.enteringInitials()) {
+                    cabinet.button(button, true);  // one letter up, then start takes them
+                    cabinet.button(ButtonStart, true);
+                }
+            };
+            const auto quit = [&](const Cabinet& cabinet, const GameState& live) {
+                if (entryDone < 0 && !cabinet.enteringInitials() && live.mode == GameMode::Title &&
+                    !cabinet.table().entries().empty()) {
+                    entryDone = cabinet.frames();
+                }
+                return entryDone >= 0 && cabinet.frames() > entryDone + 30;
+            };
+            return runSession(presses, 6000, 0, data.path(), player, quit);
+        };
+    };
+    const auto oneEntry = [](const Session& s) { return !s.table.entries().empty(); };
+    const pid_t first = sessionInChild(window(ButtonRight), oneEntry);
+    const pid_t second = sessionInChild(window(ButtonLeft), oneEntry);
+    EXPECT_EQ(exitStatus(first), 0);
+    EXPECT_EQ(exitStatus(second), 0);
+    const ScoreTable saved = savedTable(data / "scores");
+    ASSERT_EQ(saved.entries().size(), 2u) << readText(data / "scores");
+    std::set<std::string> initials{saved.entries()[0].initials, saved.entries()[1].initials};
+    EXPECT_EQ(initials, (std::set<std::string>{"BAA", "-AA"}));
+    EXPECT_NE(saved.entries()[0].run, saved.entries()[1].run) << "each window's own recording";
+}
+
+// Old runs are pruned only when the table was read whole, and never a run that any table
+// names, set aside or not; nor the run being recorded.
+TEST(Cabinet, PruningSparesEveryRunATableNames) {
+    const std::string a = "2026-11-01_10-00-00.input", b = "2026-11-02_10-00-00.input",
+                      c = "2026-11-03_10-00-00.input";
+    const auto line = [](const std::string& run) { return "5000 ABC 2026-11-01 " + run + " 3\n"; };
+    struct Case {
+        const char* name;
+        std::string scores;  // "" : none; "/": a folder where the table should be
+        std::string corrupt;
+        std::vector<std::string> left;  // of a, b, c
+    };
+    const Case cases[] = {
+        {"a clean table", line(a), "", {a}},
+        {"a clean table and an older one set aside", line(a), "damaged " + b + "\n", {a, b}},
+        {"a damaged table: nothing is pruned", "5000 ABC 2026-13-01 " + a + " 3\n", "", {a, b, c}},
+        {"an unreadable table: nothing is pruned", "/", "", {a, b, c}},
+    };
+    const std::vector<Press> presses{{10, ButtonCoin, true},
+                                     {14, ButtonCoin, false},
+                                     {20, ButtonStart, true},
+                                     {24, ButtonStart, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempFolder data;
+        for (const std::string& run : {a, b, c}) writeText(data / ("replays/" + run), "0 9 down\n");
+        if (k.scores == "/") {
+            mkdir((data / "scores").c_str(), 0755);
+        } else if (!k.scores.empty()) {
+            writeText(data / "scores", k.scores);
+        }
+        if (!k.corrupt.empty()) {
+            writeText(data / "scores.corrupt", k.corrupt);
+        }
+        const Session s = runSession(presses, 100, 0, data.path(), {}, {}, 1);
+        ASSERT_NE(s.runFile, "");
+        std::string expected;
+        for (const std::string& run : k.left) expected += run + " ";
+        expected += s.runFile.substr(s.runFile.rfind('/') + 1) + " ";
+        EXPECT_EQ(testing::listFolder(data / "replays"), expected);
+    }
+}
+
+// A recording that stopped on a failed write (here the file-size limit) does not hold the
+// games after it: their scores name no recording.
+TEST(Cabinet, AfterAFailedWriteScoresNameNoRecording) {
+    const std::vector<Press> presses = autopilotPresses();
+    TempFolder data;
+    const pid_t child = sessionInChild(
+        [&] {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+            const rlimit limit{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const auto quit = [](const Cabinet& cabinet, const GameState&) {
+                return cabinet.enteringInitials();
+            };
+            return runSession(presses, 6000, 0, data.path(), {}, quit);
+        },
+        [](const Session& s) {
+            const bool warned = std::any_of(s.warnings.begin(), s.warnings.end(), [](auto& w) {
+                return w.find("recording stopped") != std::string::npos;
+            });
+            return warned && s.table.entries().size() == 1 && s.table.entries()[0].run.empty();
+        });
+    EXPECT_EQ(exitStatus(child), 0);
+    const ScoreTable saved = savedTable(data / "scores");
+    ASSERT_EQ(saved.entries().size(), 1u);
+    EXPECT_EQ(saved.entries()[0].run, "") << "the recording does not hold this game";
 }
 
 }  // namespace

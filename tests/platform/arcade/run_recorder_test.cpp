@@ -9,10 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <sstream>
 
-#include "input_script.h"
 #include "platform/arcade/temp_folder.h"
+#include "record/input_script.h"
 
 namespace arcwing {
 namespace {
@@ -67,7 +68,7 @@ TEST(RunRecorder, WholeRunWithHeaderAndTheBestScore) {
     recorder.gameEnded(1800, 560);  // worse: the best stays
     recorder.finish(2000, 0xabc);
 
-    EXPECT_EQ(recorder.fileName(), runFileStem(kNoon) + ".input");
+    EXPECT_EQ(recorder.fileName(), runFileStem(kNoon) + "-01.input");
     const std::string text = readText(dir / recorder.fileName());
     EXPECT_EQ(text.rfind("# Arcwing 0.1, a run recorded ", 0), 0u) << text;
     EXPECT_NE(text.find("# best score of the run:      12340\n"), std::string::npos) << text;
@@ -80,43 +81,76 @@ TEST(RunRecorder, WholeRunWithHeaderAndTheBestScore) {
     EXPECT_TRUE(events[5].down);
 }
 
-TEST(RunRecorder, TwoRunsInOneSecondGetTwoFiles) {
+// Runs begun in the same second get names of their own that sort in the order they were made.
+TEST(RunRecorder, RunsInOneSecondGetNamesInTheOrderMade) {
     TempFolder dir;
-    RunRecorder first(dir.path(), kNoon, "0.1"), second(dir.path(), kNoon, "0.1");
-    first.prepare();
-    second.prepare();
-    first.gameBegan(0);
-    second.gameBegan(0);
-    EXPECT_NE(first.fileName(), second.fileName());
-    EXPECT_TRUE(isRecordedRunName(second.fileName())) << second.fileName();
+    std::vector<std::unique_ptr<RunRecorder>> runs;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        runs.push_back(std::make_unique<RunRecorder>(dir.path(), kNoon, "0.1"));
+        runs.back()->prepare();
+        runs.back()->gameBegan(0);
+        names.push_back(runs.back()->fileName());
+        EXPECT_TRUE(isRecordedRunName(names.back())) << names.back();
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, names);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
-// A process killed in the middle of a game keeps every event up to its last game over.
-TEST(RunRecorder, AKilledProcessKeepsItsFinishedGames) {
-    TempFolder dir;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        RunRecorder recorder(dir.path(), kNoon, "0.1");
-        recorder.prepare();
-        recorder.event(0, 9, true);
-        recorder.gameBegan(2);
-        for (long frame = 3; frame < 500; ++frame) recorder.event(frame, 12, frame % 2 == 0);
-        recorder.gameEnded(500, 777);
-        for (long frame = 501; frame < 900; ++frame) recorder.event(frame, 12, frame % 2 == 0);
-        raise(SIGKILL);  // no destructor, no exit handlers: the buffer is lost
+// A process killed at any moment leaves a file of whole lines that reads without an error,
+// holding every finished game and all but the last second of the one being played.
+TEST(RunRecorder, AKilledProcessKeepsItsFinishedGamesAndMostOfTheLast) {
+    struct Case {
+        const char* name;
+        long killAt;  // frame of the second game the process is killed on
+    };
+    const Case cases[] = {
+        {"at once after the game over", 501},
+        {"within the second game's first second", 640},
+        {"after some seconds of play, past any stdio buffer", 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RunRecorder recorder(dir.path(), kNoon, "0.1");
+            recorder.prepare();
+            recorder.event(0, 9, true);
+            recorder.gameBegan(2);
+            for (long frame = 3; frame < 500; ++frame) {
+                recorder.event(frame, 12, frame % 2 == 0);
+                recorder.frameDone(frame + 1);
+            }
+            recorder.gameEnded(500, 777);
+            recorder.gameBegan(501);
+            for (long frame = 501; frame < c.killAt; ++frame) {
+                recorder.event(frame, 12, frame % 2 == 0);
+                recorder.frameDone(frame + 1);
+            }
+            raise(SIGKILL);  // no destructor, no exit handlers
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string name = onlyFile(dir.path());
+        ASSERT_TRUE(isRecordedRunName(name)) << name;
+        const std::string text = readText(dir / name);
+        EXPECT_EQ(text.back(), '\n') << "whole lines only";
+        std::istringstream in(text);
+        const ScriptParseResult parsed = parseInputScript(in);
+        ASSERT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.warning, "");
+        const std::vector<ScriptEvent>& events = parsed.events;
+        ASSERT_GE(events.size(), 498u);
+        EXPECT_EQ(events[497].frame, 499) << "the last event before the game over is there";
+        EXPECT_GE(events.back().frame, c.killAt - 61) << "at most the last second is lost";
+        EXPECT_NE(text.find("# best score of the run:        777"), std::string::npos);
+        EXPECT_NE(text.find("game over, score 777"), std::string::npos);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const std::string name = onlyFile(dir.path());
-    ASSERT_TRUE(isRecordedRunName(name)) << name;
-    const std::string text = readText(dir / name);
-    const std::vector<ScriptEvent> events = parse(text);
-    ASSERT_GE(events.size(), 498u);
-    EXPECT_EQ(events[497].frame, 499) << "the last event before the game over is there";
-    EXPECT_NE(text.find("# best score of the run:        777"), std::string::npos);
-    EXPECT_NE(text.find("game over, score 777"), std::string::npos);
 }
 
 TEST(RunRecorder, AnUnwritableFolderIsOneWarningAndNothingElse) {
@@ -162,6 +196,18 @@ TEST(RunPruning, OldestGoFirstButNeverARunWithAHighScore) {
     EXPECT_TRUE(runsToPrune(names, kept, 100).empty());
     // More kept runs than the limit: every one of them stays.
     EXPECT_EQ(runsToPrune(names, kept, 1).size(), 26u);
+}
+
+// Oldest first by when the run began, its counter read as a number: an older version's "-2"
+// and "-10" (a second and a tenth run in the same second) come after the first run, in order.
+TEST(RunPruning, OldestFirstByStartTimeNotBySpelling) {
+    const std::vector<std::string> names{
+        "2026-11-01_10-00-01-01.input", "2026-11-01_10-00-00-10.input",
+        "2026-11-01_10-00-00-2.input", "2026-11-01_10-00-00.input", "2026-11-01_09-59-59-03.input"};
+    const std::vector<std::string> expected{
+        "2026-11-01_09-59-59-03.input", "2026-11-01_10-00-00.input", "2026-11-01_10-00-00-2.input",
+        "2026-11-01_10-00-00-10.input", "2026-11-01_10-00-01-01.input"};
+    EXPECT_EQ(runsToPrune(names, {}, 0), expected);
 }
 
 TEST(RunPruning, DeletesFromTheFolder) {

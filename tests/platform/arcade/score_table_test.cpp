@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/player_files.h"
 #include "platform/arcade/temp_folder.h"
+#include "platform/player_files.h"
 
 namespace arcwing {
 namespace {
@@ -174,7 +174,8 @@ TEST(ScoreTableFile, SavedAtomicallyAndAnUnwritableFolderIsReported) {
     table.insert(entry(42, "ABC"));
     EXPECT_EQ(saveScoreTable(path, table), "");
     EXPECT_EQ(loadScoreTable(path).table.entries().size(), 1u);
-    EXPECT_EQ(testing::listFolder(dir.path()), "scores ") << "no temporary left beside it";
+    EXPECT_EQ(testing::listFolder(dir.path()), "scores scores.lock ")
+        << "no temporary left beside it";
 
     if (geteuid() != 0) {
         chmod(dir.path().c_str(), 0555);

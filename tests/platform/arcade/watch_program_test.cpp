@@ -59,5 +59,43 @@ TEST(WatchProgram, WatchBestPlaysTheRecordOfTheTableToItsEnd) {
     EXPECT_EQ(o.status, 0) << o.output;
 }
 
+// Watching only reads: a damaged or oversized table is reported by name and left where it is,
+// and nothing is written beside it.
+TEST(WatchProgram, WatchBestNeverMovesOrWritesTheTable) {
+    struct Case {
+        const char* name;
+        std::string table;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"damaged", "100 ABC 2026-12-15 x.input\n", "scores:1: expected"},
+        {"larger than any table", std::string(2 << 20, '7'), "scores: larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        writeText(dir / "arcwing/scores", c.table);
+        const CommandOutcome o = runWithoutDisplay(dir.path(), "--watch-best");
+        EXPECT_EQ(o.status, 1) << o.output;
+        EXPECT_NE(o.output.find(c.message), std::string::npos) << o.output;
+        EXPECT_EQ(testing::listFolder(dir / "arcwing"), "scores ");
+        EXPECT_EQ(testing::readText(dir / "arcwing/scores").size(), c.table.size());
+    }
+}
+
+// A recording whose writer died in the middle of its last line plays to where it ends.
+TEST(WatchProgram, ACutOffRecordingPlaysToItsEnd) {
+    TempFolder dir;
+    writeText(dir / "cut.input",
+              "# a run cut short\n0 9 down\n2 9 up\n3 8 down\n5 8 up\n"
+              "# frames: 90, state 0000000000000000 (the run ends here)\n60 12 do");
+    const CommandOutcome o = runCommand("cd " ARCWING_ASSET_DIR
+                                        " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "
+                                        "timeout 60 " ARCWING_DESKTOP_BIN " --watch '" +
+                                        (dir / "cut.input") + "'");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find("line 7 is cut off"), std::string::npos) << o.output;
+}
+
 }  // namespace
 }  // namespace arcwing
