@@ -59,22 +59,33 @@ rw_wait() {
 
 rw_game_running() { [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; }
 
-# rw_start_display WIDTHxHEIGHT: a virtual display on a free number (the X server picks it and
-# tells it once it accepts clients); exports DISPLAY.
+# rw_start_display WIDTHxHEIGHT: a virtual display on a free number well away from the low ones
+# people and other tools use (a number taken meanwhile makes that X server end: another is
+# tried); the X server tells it is ready by writing its number. Exports DISPLAY.
 rw_start_display() {
-  local number_file="$out/display-number"
-  rm -f "$number_file"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number_file" >"$out/xvfb.log" 2>&1 &
-  rw_xvfb=$!
-  rw_wait "the virtual display to start" rw_display_numbered "$number_file"
-  DISPLAY=":$(head -n 1 "$number_file")"
-  export DISPLAY
-  rw_wait "the virtual display $DISPLAY to answer" rw_quietly x xdpyinfo
+  local number_file="$out/display-number" number
+  for _ in $(seq 50); do
+    number=$((200 + RANDOM % 700))
+    if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
+    rm -f "$number_file"
+    Xvfb ":$number" -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number_file" \
+      >"$out/xvfb.log" 2>&1 &
+    rw_xvfb=$!
+    rw_wait "the virtual display :$number to start" rw_display_started "$number_file"
+    if kill -0 "$rw_xvfb" 2>/dev/null; then
+      DISPLAY=":$number"
+      export DISPLAY
+      rw_wait "the virtual display $DISPLAY to answer" rw_quietly x xdpyinfo
+      return 0
+    fi
+    wait "$rw_xvfb" 2>/dev/null || true
+    rw_xvfb=""
+  done
+  cat "$out/xvfb.log"
+  fail "no virtual display could be started"
 }
-rw_display_numbered() {
-  grep -q '^[0-9][0-9]*$' "$1" 2>/dev/null && return 0
-  kill -0 "$rw_xvfb" 2>/dev/null || { cat "$out/xvfb.log"; fail "the virtual display did not start"; }
-  return 1
+rw_display_started() {  # ready (its number written), or ended
+  grep -q '^[0-9][0-9]*$' "$1" 2>/dev/null || ! kill -0 "$rw_xvfb" 2>/dev/null
 }
 rw_quietly() { "$@" >/dev/null 2>&1; }
 
