@@ -12,6 +12,10 @@ namespace {
 
 constexpr Size kPictureSize{kScreenWidth, kScreenHeight};
 
+// The texture's format: bytes red, green, blue, alpha in memory, which OpenGL takes as it is
+// (GL_RGBA, GL_UNSIGNED_BYTE); Mesa stores ARGB8888 only after swapping every pixel's bytes.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ABGR8888;
+
 bool samePictureFormat(const SDL_Surface& a, const SDL_Surface& b) {
     const SDL_PixelFormat& fa = *a.format;
     const SDL_PixelFormat& fb = *b.format;
@@ -76,9 +80,9 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
         SDL_RendererInfo info{};
         vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
                  (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, picture_->w, picture_->h);
-        SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+        texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                     picture_->w, picture_->h);
+        SDL_PixelFormat* format = SDL_AllocFormat(kTextureFormat);
         if (texture_ == nullptr || format == nullptr) {
             std::fprintf(stderr, "arcwing: cannot make the picture's texture: %s\n",
                          SDL_GetError());
