@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
         !reportUnreadableAssets("arcwing-frame-cost")) {
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // SDL's dummy display (its software renderer) unless told otherwise: under a virtual X
+    // display, SDL_VIDEODRIVER=x11 measures the window players get, drawn by Mesa's GL.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto game = std::make_unique<GameState>();
     StartupOptions options;
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
     // The desktop's window at scale 1: a larger window is SDL scaling the picture afterwards,
     // on the graphics card where there is one.
     DesktopScreen screen(game->media.canvas.screen, displaySize());
-    if (desktop && !screen.open({presentation, 1, false})) {
+    if (desktop && !screen.open({presentation, 1, false, false})) {
         return 2;
     }
 

@@ -27,7 +27,7 @@ bool parseScale(const char* text, int& out) {
 }
 
 // clang-format off
-inline constexpr std::array<OptionRow, 15> kOptions{{
+inline constexpr std::array<OptionRow, 16> kOptions{{
     {"--help", nullptr, "show this help and exit",
      [](CommandLine& l, const char*, std::string&) { return l.help = true; }},
     {"--version", nullptr, "show the version and exit",
@@ -60,6 +60,15 @@ inline constexpr std::array<OptionRow, 15> kOptions{{
      [](CommandLine& l, const char*, std::string&) { l.fullscreen = true; return true; }},
     {"--window", nullptr, "start in a window",
      [](CommandLine& l, const char*, std::string&) { l.fullscreen = false; return true; }},
+    {"--vsync", "on|off", "wait for the display's refresh (on, default) or pace by a 60 Hz clock",
+     [](CommandLine& l, const char* v, std::string& e) {
+         if (std::strcmp(v, "on") != 0 && std::strcmp(v, "off") != 0) {
+             e = std::string("--vsync: \"") + v + "\" is not on or off";
+             return false;
+         }
+         l.vsync = std::strcmp(v, "on") == 0;
+         return true;
+     }},
     {"--settings", "FILE", "read and save settings in FILE instead of the standard place",
      [](CommandLine& l, const char* v, std::string&) { l.settingsPath = v; return true; }},
     {"--write-settings", nullptr, "write a commented settings file to edit, then exit",

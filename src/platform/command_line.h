@@ -16,11 +16,12 @@ struct CommandLine {
     std::optional<Presentation> presentation;
     int scale = 0;  // 0: not given
     std::optional<bool> fullscreen;
-    std::string settingsPath;  // empty: the standard place
-    std::string dataDir;       // --data DIR; empty: the data folder is searched for
-    std::string watchPath;     // a recorded run to watch instead of playing
-    bool watchBest = false;    // watch the run that made the best score
-    int attractSeconds = -1;   // idle seconds on the title before the attract mode; 0: never
+    std::optional<bool> vsync;  // --vsync on|off
+    std::string settingsPath;   // empty: the standard place
+    std::string dataDir;        // --data DIR; empty: the data folder is searched for
+    std::string watchPath;      // a recorded run to watch instead of playing
+    bool watchBest = false;     // watch the run that made the best score
+    int attractSeconds = -1;    // idle seconds on the title before the attract mode; 0: never
 };
 
 struct OptionRow {

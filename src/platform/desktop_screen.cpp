@@ -12,6 +12,10 @@ namespace {
 
 constexpr Size kPictureSize{kScreenWidth, kScreenHeight};
 
+// The texture's format: bytes red, green, blue, alpha in memory, which OpenGL takes as it is
+// (GL_RGBA, GL_UNSIGNED_BYTE); Mesa stores ARGB8888 only after swapping every pixel's bytes.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ABGR8888;
+
 bool samePictureFormat(const SDL_Surface& a, const SDL_Surface& b) {
     const SDL_PixelFormat& fa = *a.format;
     const SDL_PixelFormat& fb = *b.format;
@@ -66,14 +70,19 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
         }
         // Whole-number scales of crisp pixels: the nearest pixel, never a blend.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        // The renderer keeps its vsync for the window's life: F10 and F11 reshape the window,
+        // they do not make a new renderer.
+        renderer_ = SDL_CreateRenderer(window_, -1, choice.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         if (renderer_ == nullptr) {
             std::fprintf(stderr, "arcwing: cannot draw in the window: %s\n", SDL_GetError());
             return false;
         }
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, picture_->w, picture_->h);
-        SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        texture_ = SDL_CreateTexture(renderer_, kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
+                                     picture_->w, picture_->h);
+        SDL_PixelFormat* format = SDL_AllocFormat(kTextureFormat);
         if (texture_ == nullptr || format == nullptr) {
             std::fprintf(stderr, "arcwing: cannot make the picture's texture: %s\n",
                          SDL_GetError());
@@ -101,7 +110,16 @@ Size DesktopScreen::windowSize() const {
     return size;
 }
 
-void DesktopScreen::present(const SDL_Surface* picture) {
+int DesktopScreen::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+        return 0;
+    }
+    return mode.refresh_rate;
+}
+
+void DesktopScreen::upload(const SDL_Surface* picture) {
     if (renderer_ == nullptr || picture == nullptr || picture_ == nullptr ||
         !samePictureFormat(*picture, *picture_)) {
         return;
@@ -121,6 +139,13 @@ void DesktopScreen::present(const SDL_Surface* picture) {
         for (int x = 0; x < picture->w; ++x) out[x] = colours[in[x]];
     }
     SDL_UnlockTexture(texture_);
+}
+
+void DesktopScreen::show() {
+    if (renderer_ == nullptr || picture_ == nullptr) {
+        return;
+    }
+    const SDL_Surface* picture = picture_;
     // The largest whole-number scale that fits the window's pixels, centred on black: the
     // window's own scale, or the display's in fullscreen.
     const Size shown = presentedSize(choice_.presentation, {picture->w, picture->h});

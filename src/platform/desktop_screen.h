@@ -14,6 +14,9 @@ struct ScreenChoice {
     Presentation presentation = Presentation::Upright;
     int scale = 0;  // 0: the largest that fits the display
     bool fullscreen = false;
+    // Presents wait for the display's refresh and the game is paced by it; off: a 60 Hz
+    // clock paces the game and presents do not wait (for displays whose vsync is broken).
+    bool vsync = true;
 };
 
 class DesktopScreen {
@@ -36,7 +39,23 @@ class DesktopScreen {
     void present() { present(picture_); }
     // Shows another picture of the same size and pixel format (a screen drawn around the
     // game: the attract mode, the high-score table); any other is not shown.
-    void present(const SDL_Surface* picture);
+    void present(const SDL_Surface* picture) {
+        upload(picture);
+        show();
+    }
+
+    // The two halves of present: upload takes a new picture into the texture (same rules as
+    // present), show draws the texture into the window and presents it, waiting for the
+    // display's refresh when vsync is on. With vsync the loop shows on every refresh and
+    // uploads only when a game frame has run.
+    void upload(const SDL_Surface* picture);
+    void show();
+
+    // The refresh rate SDL reports for the display the window is on (whole hertz), 0 when
+    // unknown.
+    int refreshRate() const;
+    // The renderer waits for the display's refresh when it presents.
+    bool vsync() const { return vsync_; }
 
     const ScreenChoice& choice() const { return choice_; }
     // The window's size in pixels (on a high-density display, more than its size in points).
@@ -53,6 +72,7 @@ class DesktopScreen {
     SDL_Texture* texture_ = nullptr;  // 32-bit, the picture's size, unturned
     ColourLookup colours_;
     int scale_ = 1;
+    bool vsync_ = false;
 };
 
 // The desktop's size as SDL sees it once its video is up; 0 x 0 when unknown.

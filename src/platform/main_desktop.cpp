@@ -2,6 +2,7 @@
 // keyboard and gamepad mapped onto the console's buttons, 60 frames per second.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/data_dir.h"
 #include "platform/desktop_input.h"
 #include "platform/desktop_screen.h"
+#include "platform/display_pacing.h"
 #include "platform/frame_pacer.h"
 #include "platform/player_files.h"
 #include "platform/player_paths.h"
@@ -35,6 +37,12 @@ void openGamepad(int deviceIndex) {
     if (SDL_IsGameController(deviceIndex)) {
         SDL_GameControllerOpen(deviceIndex);
     }
+}
+
+std::int64_t monotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
@@ -67,10 +75,7 @@ class FrameLog {
         if (file_ == nullptr) {
             return;
         }
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::fprintf(file_, "%lld\n",
-                     static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec);
+        std::fprintf(file_, "%lld\n", static_cast<long long>(monotonicNow()));
     }
 
   private:
@@ -196,6 +201,9 @@ int main(int argc, char** argv) {
     if (line.fullscreen) {
         choice.fullscreen = *line.fullscreen;
     }
+    if (line.vsync) {
+        choice.vsync = *line.vsync;
+    }
 
     if (line.writeSettings) {
         return writeSettingsFile(settingsPath, settings, choice);
@@ -249,7 +257,6 @@ int main(int argc, char** argv) {
     DesktopInput input(settings.bindings);
     ButtonEvents events;
     input.setPresentation(choice.presentation, events);
-    FramePacer pacer;
 
     // Watching: the recording drives the game; the keys only steer the watching.
     std::unique_ptr<Watcher> watcher;
@@ -288,16 +295,23 @@ int main(int argc, char** argv) {
             status.screen = ShownScreen::Scores;
         }
         status.presentation = choice.presentation;
-        // The window as the player sees it: in a window SDL scales the picture-sized surface.
-        const Size surface = screen.windowSize();
-        const int scale = screen.choice().fullscreen ? 1 : screen.scale();
-        status.window = {surface.w * scale, surface.h * scale};
+        // The window as the player sees it, in pixels (the renderer's output).
+        status.window = screen.windowSize();
         return status;
     };
 
+    // With vsync the display paces the game: every refresh is presented, and DisplayPacing
+    // says how many game frames go before it (docs/pacing.md). Each game frame reads the input
+    // just before it runs and records its own button events, so a recording is the same
+    // whatever the display. Without vsync, or when the presents turn out not to wait for a
+    // refresh, the 60 Hz clock paces one frame per present.
+    DisplayPacing pacing(screen.refreshRate());
+    bool displayPaced = screen.vsync();
+    FramePacer pacer;
     long framesShown = 0;
-    bool windowClosed = false;
-    while (!windowClosed) {
+    bool running = true;
+    // One game frame: the input as it is now, then the frame; false when the game ends.
+    const auto runFrame = [&]() {
         frameLog.frameStarts();
         events.clear();
         input.beginFrame(events);
@@ -305,6 +319,11 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_CONTROLLERDEVICEADDED) {
                 openGamepad(event.cdevice.which);
+            }
+            if (event.type == SDL_WINDOWEVENT &&
+                event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+                // Another display, perhaps another refresh rate: learnt afresh.
+                pacing = DisplayPacing(screen.refreshRate());
             }
             if (watcher && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 watcher->key(watchKeyFor(event.key.keysym.sym));
@@ -316,41 +335,56 @@ int main(int argc, char** argv) {
             switch (input.handle(event, view, events)) {
                 case DesktopRequest::ToggleFullscreen:
                     choice.fullscreen = !choice.fullscreen;
-                    windowClosed = !screen.open(choice);
+                    running = running && screen.open(choice);
                     saveChoice(settingsPath, "fullscreen", choice.fullscreen ? "yes" : "no");
                     break;
                 case DesktopRequest::NextPresentation:
                     choice.presentation = nextPresentation(choice.presentation);
                     input.setPresentation(choice.presentation, events);
-                    windowClosed = !screen.open(choice);
+                    running = running && screen.open(choice);
                     saveChoice(settingsPath, "presentation",
                                presentationInfo(choice.presentation).name);
                     break;
                 case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.
-                    windowClosed = true;
+                    running = false;
                     break;
                 case DesktopRequest::None:
                     break;
             }
         }
+        if (!running) {
+            return;
+        }
         if (watcher) {
-            const bool more = watcher->frame();
-            screen.present();
-            statusLog.frameShown(framesShown++, shownStatus());
-            if (!more) {
-                break;
-            }
+            running = watcher->frame();
+            screen.upload(game->media.canvas.screen);
         } else {
             for (const ButtonEvent& e : events) cabinet->button(e.button, e.down);
-            screen.present(cabinet->frame());
-            statusLog.frameShown(framesShown++, shownStatus());
+            screen.upload(cabinet->frame());
             printWarnings(cabinet->takeWarnings());
-            if (game->quitRequested) {
-                break;
-            }
+            running = !game->quitRequested;
         }
-        pacer.wait();
+        statusLog.frameShown(framesShown++, shownStatus());
+    };
+
+    while (running) {
+        const int frames = displayPaced ? pacing.framesToRun(monotonicNow()) : 1;
+        for (int i = 0; i < frames && running; ++i) runFrame();
+        // Shown on every refresh, a new frame or not: the presents are what the pacing counts
+        // the display's refreshes by.
+        screen.show();
+        if (!displayPaced) {
+            pacer.wait();
+            continue;
+        }
+        pacing.presented(monotonicNow());
+        if (!pacing.presentsWait()) {
+            std::fprintf(stderr,
+                         "arcwing: the display's vsync does not wait; frames are paced by the "
+                         "clock\n");
+            displayPaced = false;
+        }
     }
     if (cabinet) {
         cabinet->quit();

@@ -108,14 +108,15 @@ void readDisplay(ReadState& state, const std::string& name, std::string_view val
         } else {
             state.warn("scale \"" + std::string(value) + "\" is not auto or 1 to 16");
         }
-    } else if (name == "fullscreen") {
+    } else if (name == "fullscreen" || name == "vsync") {
         const std::string word = lowercase(value);
         const auto* found = std::find_if(std::begin(kYesNo), std::end(kYesNo),
                                          [&](const YesNo& y) { return word == y.word; });
         if (found == std::end(kYesNo)) {
-            state.warn("fullscreen \"" + std::string(value) + "\" is not yes or no");
+            state.warn(name + " \"" + std::string(value) + "\" is not " +
+                       (name == "vsync" ? "on or off" : "yes or no"));
         } else {
-            screen.fullscreen = found->value;
+            (name == "vsync" ? screen.vsync : screen.fullscreen) = found->value;
         }
     } else {
         state.warn("unknown setting \"" + name + "\" in [display]");
@@ -266,6 +267,11 @@ std::string settingsFileText(const Settings& settings) {
         "# yes or no\n"
         "fullscreen = " +
         (screen.fullscreen ? "yes" : "no") +
+        "\n"
+        "# on: frames wait for the display's refresh (no tearing); off: a 60 Hz clock paces\n"
+        "# them, for a display whose vsync is broken\n"
+        "vsync = " +
+        (screen.vsync ? "on" : "off") +
         "\n"
         "\n"
         "[keys]\n"

@@ -1,4 +1,4 @@
-// The settings file: presentation, scale, fullscreen and the keys and pad buttons of every
+// The settings file: presentation, scale, fullscreen, vsync and the keys and pad buttons of every
 // action. Read with inih; a bad line is a warning naming file and line, and the rest applies.
 // When the game saves a choice it changes just that line, so the player's other lines and
 // comments survive, and the file is replaced whole (written beside it, then renamed).

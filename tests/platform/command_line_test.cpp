@@ -27,6 +27,13 @@ TEST(CommandLine, OptionsApply) {
     EXPECT_EQ(line.settingsPath, "/tmp/a.ini");
     EXPECT_EQ(line.dataDir, "../arcwing-data");
 
+    EXPECT_FALSE(line.vsync.has_value());
+    ASSERT_EQ(parse({"--presentation=upright-other", "--scale=2", "--window", "--vsync", "off"},
+                    line, error),
+              CommandLineResult::Run);
+    EXPECT_EQ(line.vsync, false);
+    ASSERT_EQ(parse({"--vsync=on"}, line, error), CommandLineResult::Run);
+    EXPECT_EQ(line.vsync, true);
     ASSERT_EQ(parse({"--presentation=upright-other", "--scale=2", "--window"}, line, error),
               CommandLineResult::Run);
     EXPECT_EQ(line.presentation, Presentation::UprightOther);
@@ -58,6 +65,8 @@ TEST(CommandLine, ErrorsNameTheOptionOrValue) {
         {{"--fullscreen=yes"}, "--fullscreen"},
         {{"--settings"}, "--settings"},
         {{"--data"}, "--data"},
+        {{"--vsync"}, "--vsync"},
+        {{"--vsync", "yes"}, "\"yes\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -70,9 +79,9 @@ TEST(CommandLine, ErrorsNameTheOptionOrValue) {
 
 TEST(CommandLine, HelpListsEveryOption) {
     const std::string usage = usageText();
-    for (const char* name :
-         {"--help", "--version", "--upright", "--upright-other", "--wide", "--presentation",
-          "--scale", "--fullscreen", "--window", "--settings", "--write-settings", "--data"}) {
+    for (const char* name : {"--help", "--version", "--upright", "--upright-other", "--wide",
+                             "--presentation", "--scale", "--fullscreen", "--window", "--vsync",
+                             "--settings", "--write-settings", "--data"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

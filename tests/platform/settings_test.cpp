@@ -27,12 +27,13 @@ struct Case {
 TEST(Settings, LinesGoodAndBad) {
     const Case cases[] = {
         {"display choices",
-         "[display]\npresentation = wide\nscale = 3\nfullscreen = yes\n",
+         "[display]\npresentation = wide\nscale = 3\nfullscreen = yes\nvsync = off\n",
          {},
          [](const Settings& s) {
              EXPECT_EQ(s.screen.presentation, Presentation::Wide);
              EXPECT_EQ(s.screen.scale, 3);
              EXPECT_TRUE(s.screen.fullscreen);
+             EXPECT_FALSE(s.screen.vsync);
          }},
         {"any case, auto scale, comments and blank lines",
          "# mine\n\n[Display]\n; note\nPresentation = Upright-Other\nscale = auto ; fits\n"
@@ -45,14 +46,16 @@ TEST(Settings, LinesGoodAndBad) {
          }},
         {"bad values are skipped, the rest applies",
          "[display]\npresentation = sideways\nscale = 17\nscale = 0\nfullscreen = maybe\n"
-         "scale = 2\n",
+         "scale = 2\nvsync = sometimes\n",
          {"t.ini:2: unknown presentation \"sideways\" (upright, upright-other or wide)",
           "t.ini:3: scale \"17\" is not auto or 1 to 16",
           "t.ini:4: scale \"0\" is not auto or 1 to 16",
-          "t.ini:5: fullscreen \"maybe\" is not yes or no"},
+          "t.ini:5: fullscreen \"maybe\" is not yes or no",
+          "t.ini:7: vsync \"sometimes\" is not on or off"},
          [](const Settings& s) {
              EXPECT_EQ(s.screen.presentation, Presentation::Upright);
              EXPECT_EQ(s.screen.scale, 2);
+             EXPECT_TRUE(s.screen.vsync);
          }},
         {"not a setting line",
          "[display]\njunk\nscale = 2\n",
@@ -262,7 +265,7 @@ TEST(Settings, LongLinesAreReadWholeOrRefusedWhole) {
 
 TEST(Settings, TheWrittenFileReadsBackWithoutWarnings) {
     Settings settings;
-    settings.screen = {Presentation::Wide, 2, true};
+    settings.screen = {Presentation::Wide, 2, true, false};
     std::vector<std::string> warnings;
     settings.bindings =
         readSettings("[keys]\nfire = f, comma\n[pad]\nbomb = y\n", "t", warnings).bindings;
@@ -271,6 +274,7 @@ TEST(Settings, TheWrittenFileReadsBackWithoutWarnings) {
     EXPECT_EQ(back.screen.presentation, Presentation::Wide);
     EXPECT_EQ(back.screen.scale, 2);
     EXPECT_TRUE(back.screen.fullscreen);
+    EXPECT_FALSE(back.screen.vsync);
     EXPECT_EQ(back.bindings.keys, settings.bindings.keys);
     EXPECT_EQ(back.bindings.pad, settings.bindings.pad);
     // And the defaults themselves.
