@@ -18,6 +18,7 @@
 #include "platform/desktop_input.h"
 #include "platform/desktop_screen.h"
 #include "platform/frame_pacer.h"
+#include "platform/gamepads.h"
 #include "platform/player_files.h"
 #include "platform/player_paths.h"
 #include "platform/settings.h"
@@ -28,14 +29,6 @@
 #include "shell/startup.h"
 
 namespace {
-
-// Gamepads are SDL's game controllers: every one plugged in, at the start or later, is opened
-// and read in the standard layout.
-void openGamepad(int deviceIndex) {
-    if (SDL_IsGameController(deviceIndex)) {
-        SDL_GameControllerOpen(deviceIndex);
-    }
-}
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
 // goes to that file, one line per frame, so the pacing can be measured. The file's buffer is
@@ -230,10 +223,8 @@ int main(int argc, char** argv) {
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
-    // Without game controllers the keyboard still plays.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "arcwing: warning: no gamepads: %s\n", SDL_GetError());
-    }
+    Gamepads gamepads;
+    printWarnings(gamepads.start(gamepadMappingsPath()));
     DesktopScreen screen(game->media.canvas.screen, displaySize());
     if (!screen.open(choice)) {
         return 1;
@@ -298,9 +289,7 @@ int main(int argc, char** argv) {
         input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_CONTROLLERDEVICEADDED) {
-                openGamepad(event.cdevice.which);
-            }
+            gamepads.handle(event);
             if (watcher && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 watcher->key(watchKeyFor(event.key.keysym.sym));
             }
