@@ -67,6 +67,18 @@ std::vector<std::string> addGamepadMappings(const std::string& path) {
     if (file.bad()) {
         warnings.push_back("cannot read all of " + path);
     }
+    // SDL_GAMECONTROLLERCONFIG, read by SDL at its start, wins over the file: its lines again.
+    if (const char* env = SDL_GetHint(SDL_HINT_GAMECONTROLLERCONFIG)) {
+        std::string_view rest = env;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string mapping(rest.substr(0, end));
+            if (!mapping.empty() && mapping[0] != '#') {
+                SDL_GameControllerAddMapping(mapping.c_str());
+            }
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        }
+    }
     return warnings;
 }
 

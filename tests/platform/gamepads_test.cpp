@@ -51,6 +51,10 @@ struct Front {
     DesktopInput input;
     InputState in;
 
+    Front() {
+        ButtonEvents events;
+        input.setPresentation(Presentation::Wide, events);  // directions as SDL gives them
+    }
     void pump() {
         ButtonEvents events;
         input.beginFrame(events);
