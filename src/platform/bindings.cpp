@@ -53,6 +53,12 @@ inline constexpr std::array<Action, kPadButtonCount> kDefaultPad{
     Action::Down,         // d-pad down
     Action::Left,         // d-pad left
     Action::Right,        // d-pad right
+    Action::None,         // misc1 (share, capture, microphone)
+    Action::None,         // paddle1
+    Action::None,         // paddle2
+    Action::None,         // paddle3
+    Action::None,         // paddle4
+    Action::None,         // touchpad press
 };
 // clang-format on
 

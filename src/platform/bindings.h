@@ -90,8 +90,10 @@ constexpr const ActionInfo& actionInfo(Action a) {
 }
 bool actionFromName(std::string_view name, Action& out);
 
-// Standard gamepad buttons as SDL's game controllers number them.
-inline constexpr int kPadButtonCount = 15;
+// Gamepad buttons as SDL's game controllers number and name them (the names the settings file
+// uses are SDL_GameControllerGetStringForButton's).
+inline constexpr int kPadButtonCount = 21;
+static_assert(kPadButtonCount == SDL_CONTROLLER_BUTTON_MAX, "one name per game controller button");
 inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
     "a",
     "b",
@@ -108,6 +110,12 @@ inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
     "dpdown",
     "dpleft",
     "dpright",
+    "misc1",
+    "paddle1",
+    "paddle2",
+    "paddle3",
+    "paddle4",
+    "touchpad",
 };
 
 // Every key SDL 2 reports has a slot of its own in a fixed table: the keys that type a

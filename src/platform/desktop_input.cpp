@@ -81,12 +81,38 @@ void DesktopInput::releaseHeld(Held& held, ButtonEvents& out) {
     held = kNothingHeld;
 }
 
-void DesktopInput::stick(int axis, int value, ButtonEvents& out) {
+DesktopInput::Pad* DesktopInput::padFor(SDL_JoystickID id) {
+    Pad* free = nullptr;
+    for (Pad& pad : pads_) {
+        if (pad.id == id) {
+            return &pad;
+        }
+        if (pad.id < 0 && free == nullptr) {
+            free = &pad;
+        }
+    }
+    if (free != nullptr) {
+        free->id = id;
+    }
+    return free;
+}
+
+void DesktopInput::releasePad(Pad& pad, ButtonEvents& out) {
+    for (Held& held : pad.held) releaseHeld(held, out);
+    for (int& held : pad.stickHeld) {
+        if (held >= 0) {
+            release(held, out);
+        }
+        held = -1;
+    }
+}
+
+void DesktopInput::stick(Pad& pad, int axis, int value, ButtonEvents& out) {
     const int direction = value < -kStickDeadZone ? -1 : value > kStickDeadZone ? 1 : 0;
     const int wanted =
         direction == 0 ? -1
                        : turnDirection(presentation_, kStickButtons[axis][direction > 0 ? 1 : 0]);
-    int& held = stickHeld_[axis];
+    int& held = pad.stickHeld[axis];
     if (wanted == held) {
         return;
     }
@@ -101,13 +127,7 @@ void DesktopInput::stick(int axis, int value, ButtonEvents& out) {
 
 void DesktopInput::releaseAll(ButtonEvents& out) {
     for (Held& held : keyHeld_) releaseHeld(held, out);
-    for (Held& held : padHeld_) releaseHeld(held, out);
-    for (int& held : stickHeld_) {
-        if (held >= 0) {
-            release(held, out);
-        }
-        held = -1;
-    }
+    for (Pad& pad : pads_) releasePad(pad, out);
 }
 
 void DesktopInput::setPresentation(Presentation p, ButtonEvents& out) {
@@ -115,13 +135,17 @@ void DesktopInput::setPresentation(Presentation p, ButtonEvents& out) {
     presentation_ = p;
 }
 
-void DesktopInput::focusLost(const GameView& view, ButtonEvents& out) {
-    releaseAll(out);
+void DesktopInput::pauseAsIfFocusLost(const GameView& view, ButtonEvents& out) {
     if (focusLossPauses(view)) {
         // A start press, let go of on the next frame.
         press(ButtonStart, out);
         release(ButtonStart, out);
     }
+}
+
+void DesktopInput::focusLost(const GameView& view, ButtonEvents& out) {
+    releaseAll(out);
+    pauseAsIfFocusLost(view, out);
 }
 
 void DesktopInput::beginFrame(ButtonEvents& out) {
@@ -174,10 +198,11 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const int button = event.cbutton.button;
-            if (button >= kPadButtonCount) {
+            Pad* pad = padFor(event.cbutton.which);
+            if (button >= kPadButtonCount || pad == nullptr) {
                 return DesktopRequest::None;
             }
-            Held& held = padHeld_[button];
+            Held& held = pad->held[button];
             releaseHeld(held, out);
             if (event.type == SDL_CONTROLLERBUTTONDOWN) {
                 const Action action = bindings_.forPad(button);
@@ -194,8 +219,20 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
         case SDL_CONTROLLERAXISMOTION:
             if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
                 event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                stick(event.caxis.axis, event.caxis.value, out);
+                if (Pad* pad = padFor(event.caxis.which)) {
+                    stick(*pad, event.caxis.axis, event.caxis.value, out);
+                }
             }
+            return DesktopRequest::None;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            // Its instance id is never given to another pad: the slot is free for the next.
+            for (Pad& pad : pads_) {
+                if (pad.id == event.cdevice.which) {
+                    releasePad(pad, out);
+                    pad.free();
+                }
+            }
+            pauseAsIfFocusLost(view, out);
             return DesktopRequest::None;
         default:
             return DesktopRequest::None;

@@ -47,7 +47,7 @@ class DesktopInput {
   public:
     explicit DesktopInput(const Bindings& bindings = defaultBindings()) : bindings_(bindings) {
         keyHeld_.fill({-1, -1});
-        padHeld_.fill({-1, -1});
+        for (Pad& pad : pads_) pad.free();
     }
 
     // Call once per frame before the frame's events: lets go of the buttons that were pressed
@@ -68,7 +68,10 @@ class DesktopInput {
 
     static constexpr int kStickDeadZone = 12000;  // of 32767
     // The pad buttons and the left stick are read from SDL's game controllers (their standard
-    // layout); raw joystick events are not the front-end's.
+    // layout); raw joystick events are not the front-end's. Several pads play at once, each
+    // remembering what it holds; a pad pulled out lets go of that and pauses play as a lost
+    // focus does. Pads beyond kMaxPads in use at once are not heard.
+    static constexpr int kMaxPads = 8;
 
   private:
     using Held = std::array<std::int8_t, 2>;  // console buttons a key or pad button holds
@@ -77,7 +80,22 @@ class DesktopInput {
     void release(int button, ButtonEvents& out);
     Held holdAction(Action action, const GameView& view, ButtonEvents& out);
     void releaseHeld(Held& held, ButtonEvents& out);
-    void stick(int axis, int value, ButtonEvents& out);
+    // What one pad holds, by its SDL instance id (-1: the slot is free).
+    struct Pad {
+        SDL_JoystickID id;
+        std::array<Held, kPadButtonCount> held;
+        std::array<int, 2> stickHeld;  // per axis of the left stick: the button held
+        void free() {
+            id = -1;
+            held.fill({-1, -1});
+            stickHeld = {-1, -1};
+        }
+    };
+
+    Pad* padFor(SDL_JoystickID id);  // its slot, claiming a free one; nullptr when all are taken
+    void releasePad(Pad& pad, ButtonEvents& out);
+    void stick(Pad& pad, int axis, int value, ButtonEvents& out);
+    void pauseAsIfFocusLost(const GameView& view, ButtonEvents& out);
     void focusLost(const GameView& view, ButtonEvents& out);
 
     Bindings bindings_;
@@ -88,8 +106,7 @@ class DesktopInput {
     // What each key and pad button pressed, so its release lets go of exactly that, whatever
     // the screen or presentation has become since.
     std::array<Held, kKeySlots> keyHeld_;  // by keySlot
-    std::array<Held, kPadButtonCount> padHeld_;
-    std::array<int, 2> stickHeld_{-1, -1};  // per axis of the left stick: the button held
+    std::array<Pad, kMaxPads> pads_;
     // Buttons that went down since the last frame began, and releases held for the next frame.
     std::array<bool, kButtonCount> downThisFrame_{}, upNextFrame_{};
 };

@@ -20,6 +20,7 @@
 #include "platform/desktop_screen.h"
 #include "platform/display_pacing.h"
 #include "platform/frame_pacer.h"
+#include "platform/gamepads.h"
 #include "platform/player_files.h"
 #include "platform/player_paths.h"
 #include "platform/settings.h"
@@ -30,14 +31,6 @@
 #include "shell/startup.h"
 
 namespace {
-
-// Gamepads are SDL's game controllers: every one plugged in, at the start or later, is opened
-// and read in the standard layout.
-void openGamepad(int deviceIndex) {
-    if (SDL_IsGameController(deviceIndex)) {
-        SDL_GameControllerOpen(deviceIndex);
-    }
-}
 
 std::int64_t monotonicNow() {
     timespec now{};
@@ -243,10 +236,8 @@ int main(int argc, char** argv) {
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
-    // Without game controllers the keyboard still plays.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "arcwing: warning: no gamepads: %s\n", SDL_GetError());
-    }
+    Gamepads gamepads;
+    printWarnings(gamepads.start(gamepadMappingsPath()));
     DesktopScreen screen(game->media.canvas.screen, displaySize());
     if (!screen.open(choice)) {
         return 1;
@@ -317,9 +308,7 @@ int main(int argc, char** argv) {
         input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_CONTROLLERDEVICEADDED) {
-                openGamepad(event.cdevice.which);
-            }
+            gamepads.handle(event);
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 // Another display, perhaps another refresh rate: learnt afresh.

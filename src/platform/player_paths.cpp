@@ -31,6 +31,11 @@ std::string defaultSettingsPath() {
     return directory.empty() ? "" : directory + "/arcwing.ini";
 }
 
+std::string gamepadMappingsPath() {
+    const std::string directory = configDirectory();
+    return directory.empty() ? "" : directory + "/gamecontrollerdb.txt";
+}
+
 std::string dataDirectory() {
     std::string base = absoluteVariable("XDG_DATA_HOME");
     if (base.empty()) {

@@ -13,6 +13,10 @@ std::string configDirectory();
 // The settings file: configDirectory()/arcwing.ini.
 std::string defaultSettingsPath();
 
+// The player's own game controller mappings, in SDL's format (the community's
+// gamecontrollerdb.txt): configDirectory()/gamecontrollerdb.txt; empty when no folder is known.
+std::string gamepadMappingsPath();
+
 // $XDG_DATA_HOME/arcwing, or ~/.local/share/arcwing: the game's own records of play.
 std::string dataDirectory();
 

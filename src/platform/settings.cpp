@@ -293,9 +293,10 @@ std::string settingsFileText(const Settings& settings) {
     text +=
         "\n"
         "[pad]\n"
-        "# Buttons of a standard gamepad: a, b, x, y, back, guide, start, leftstick,\n"
-        "# rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright.\n"
-        "# The left stick always moves.\n";
+        "# Buttons of a game controller, by SDL's names for them: a, b, x, y, back, guide,\n"
+        "# start, leftstick, rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft,\n"
+        "# dpright, misc1, paddle1 to paddle4, touchpad. The left stick always moves.\n"
+        "# A pad SDL does not know can be described in gamecontrollerdb.txt beside this file.\n";
     for (const ActionInfo& info : kActions) {
         std::string buttons;
         for (int b = 0; b < kPadButtonCount; ++b) {

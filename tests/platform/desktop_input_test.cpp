@@ -21,18 +21,28 @@ SDL_Event key(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE, bool repeat = 
     return e;
 }
 
-SDL_Event padButton(int button, bool down) {
+// Pad events carry the pad's instance id.
+SDL_Event padButton(int button, bool down, SDL_JoystickID pad = 0) {
     SDL_Event e{};
     e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = pad;
     e.cbutton.button = static_cast<Uint8>(button);
     return e;
 }
 
-SDL_Event stick(int axis, int value) {
+SDL_Event stick(int axis, int value, SDL_JoystickID pad = 0) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = pad;
     e.caxis.axis = static_cast<Uint8>(axis);
     e.caxis.value = static_cast<Sint16>(value);
+    return e;
+}
+
+SDL_Event padPulledOut(SDL_JoystickID pad) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERDEVICEREMOVED;
+    e.cdevice.which = pad;
     return e;
 }
 
@@ -324,18 +334,127 @@ TEST(DesktopKeys, WindowActionsAreNotButtons) {
     EXPECT_EQ(d.send(quit), DesktopRequest::CloseWindow);
 }
 
-TEST(DesktopPad, ButtonsAreTranslatedNotPassedThrough) {
-    const int expected[] = {12, 15, 17, 16, 9, -1, 8, -1, -1, 11, 10, 0, 4, 2, 6, -1};
-    for (int pad = 0; pad < 16; ++pad) {
-        Desk d;
-        d.send(padButton(pad, true));
-        if (expected[pad] < 0) {
-            EXPECT_EQ(d.events.size(), 0u) << "pad button " << pad;
+// The standard layout, as the default bindings give it, and SDL's names for the buttons in
+// the settings file.
+TEST(DesktopPad, StandardLayout) {
+    struct Case {
+        SDL_GameControllerButton pad;
+        int button;  // the console button held, -1 for none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_A, ButtonFire},
+        {SDL_CONTROLLER_BUTTON_B, ButtonBomb},
+        {SDL_CONTROLLER_BUTTON_X, ButtonFireAlt},
+        {SDL_CONTROLLER_BUTTON_Y, ButtonBombAlt},
+        {SDL_CONTROLLER_BUTTON_BACK, ButtonCoin},
+        {SDL_CONTROLLER_BUTTON_GUIDE, -1},
+        {SDL_CONTROLLER_BUTTON_START, ButtonStart},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, -1},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, -1},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ButtonVolumeDown},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, ButtonVolumeUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, ButtonUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ButtonDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ButtonLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ButtonRight},
+        {SDL_CONTROLLER_BUTTON_MISC1, -1},
+        {SDL_CONTROLLER_BUTTON_PADDLE1, -1},
+        {SDL_CONTROLLER_BUTTON_PADDLE4, -1},
+        {SDL_CONTROLLER_BUTTON_TOUCHPAD, -1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const char* name = SDL_GameControllerGetStringForButton(c.pad);
+        SCOPED_TRACE(name);
+        Desk d;  // wide: the directions are not turned
+        d.send(padButton(c.pad, true));
+        if (c.button < 0) {
+            EXPECT_EQ(d.events.size(), 0u);
         } else {
-            ASSERT_EQ(d.events.size(), 1u) << "pad button " << pad;
-            EXPECT_EQ(d.events.begin()->button, expected[pad]) << "pad button " << pad;
+            ASSERT_EQ(d.events.size(), 1u);
+            EXPECT_EQ(d.events.begin()->button, c.button);
         }
+        d.send(padButton(c.pad, false));
+        EXPECT_EQ(d.heldButtons(), 0);
     }
+    // Every name the settings file reads and writes is SDL's own, and reads back.
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        EXPECT_STREQ(kPadButtonNames[b], SDL_GameControllerGetStringForButton(
+                                             static_cast<SDL_GameControllerButton>(b)));
+        int read = -1;
+        EXPECT_TRUE(padButtonFromName(kPadButtonNames[b], read));
+        EXPECT_EQ(read, b);
+    }
+    Desk d;
+    d.send(padButton(SDL_CONTROLLER_BUTTON_MAX, true));  // a button newer than the table
+    EXPECT_EQ(d.events.size(), 0u);
+}
+
+// Pulling a pad out lets go of what that pad held, and only that, and pauses play as a lost
+// focus does; the other pads and the keyboard play on.
+TEST(DesktopPad, APadPulledOutLetsGoOfItsButtonsAndPausesPlay) {
+    struct Case {
+        const char* name;
+        GameView view;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"play", kPlaying, true},
+        {"already paused", kPaused, false},
+        {"countdown", kCountdown, false},
+        {"title", kTitle, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk d;
+        d.send(stick(SDL_CONTROLLER_AXIS_LEFTX, -30000, 4), c.view);
+        d.send(padButton(SDL_CONTROLLER_BUTTON_A, true, 4), c.view);
+        d.send(padButton(SDL_CONTROLLER_BUTTON_B, true, 4), c.view);
+        d.send(padButton(SDL_CONTROLLER_BUTTON_A, true, 7), c.view);  // a second pad
+        d.send(key(SDLK_UP, true), c.view);
+        d.send(padPulledOut(4), c.view);
+        EXPECT_EQ(d.in.moveLeft + d.in.held[ButtonBomb], 0);
+        EXPECT_EQ(d.in.held[ButtonFire], 1);  // still held by the other pad
+        EXPECT_EQ(d.in.moveUp, 1);
+        EXPECT_EQ(d.in.pressed(ButtonStart), c.pauses);
+        d.nextFrame();
+        EXPECT_EQ(d.in.held[ButtonStart], 0);
+        // A pad nobody heard of being pulled out lets go of nothing.
+        d.send(padPulledOut(9), c.view);
+        EXPECT_EQ(d.in.held[ButtonFire] + d.in.moveUp, 2);
+        d.send(padButton(SDL_CONTROLLER_BUTTON_A, false, 7), c.view);
+        d.send(key(SDLK_UP, false), c.view);
+        EXPECT_EQ(d.heldButtons(), 0);
+        // Plugged in again (SDL gives it a new id): its start resumes, like any start press.
+        d.send(padButton(SDL_CONTROLLER_BUTTON_START, true, 11), c.view);
+        EXPECT_TRUE(d.in.pressed(ButtonStart));
+        d.send(padButton(SDL_CONTROLLER_BUTTON_START, false, 11), c.view);
+        EXPECT_EQ(d.heldButtons(), 0);
+    }
+}
+
+// Each pad in use takes a slot; a pad pulled out gives its slot to the next.
+TEST(DesktopPad, ManyPadsAtOnce) {
+    Desk d;
+    constexpr int kPads = DesktopInput::kMaxPads;
+    for (int pad = 0; pad < kPads; ++pad) {
+        d.send(padButton(SDL_CONTROLLER_BUTTON_A, true, pad), kPaused);
+    }
+    EXPECT_EQ(d.in.held[ButtonFire], 1);
+    d.send(padButton(SDL_CONTROLLER_BUTTON_B, true, kPads), kPaused);  // no room: not heard
+    EXPECT_EQ(d.in.held[ButtonBomb], 0);
+    for (int pad = 0; pad < kPads - 1; ++pad) {
+        d.send(padButton(SDL_CONTROLLER_BUTTON_A, false, pad), kPaused);
+    }
+    EXPECT_EQ(d.in.held[ButtonFire], 1);  // the last pad still holds it
+    d.send(padPulledOut(0), kPaused);
+    d.send(padButton(SDL_CONTROLLER_BUTTON_B, true, kPads), kPaused);
+    EXPECT_EQ(d.in.held[ButtonBomb], 1);
+    d.send(padPulledOut(kPads - 1), kPaused);
+    EXPECT_EQ(d.in.held[ButtonFire], 0);
+    d.send(padButton(SDL_CONTROLLER_BUTTON_B, false, kPads), kPaused);
+    EXPECT_EQ(d.heldButtons(), 0);
 }
 
 TEST(DesktopPad, StickHasADeadZoneAndSwitchesSides) {
