@@ -17,6 +17,8 @@ packages=(
   # desktop entry, the AppStream metadata and the manual page, and the install test's tools.
   debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream man-db groff-base
   strace file
+  # The fault-injection test checks the files it leaves and sends the window its close.
+  python3
 )
 
 missing=()
