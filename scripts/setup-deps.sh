@@ -5,7 +5,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-dev
+  # The game, the desktop program and the tools use SDL 2; the handheld-console variant is
+  # still built against SDL 1.2, as the console has it.
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+  # What SDL 2's renderer draws with on a player's machine (and under Xvfb): Mesa's GL and EGL.
+  libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   libpng-dev libinih-dev libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils
   imagemagick
   # Installing and packaging: the Debian package build, Lintian, the validators of the

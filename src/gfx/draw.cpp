@@ -8,7 +8,7 @@ void setColourKey(SDL_Surface* image) {
         return;
     }
     const Uint32 key = SDL_MapRGB(image->format, kColourKey.r, kColourKey.g, kColourKey.b);
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY, key);
+    sdl::setColorKey(image, key);
 }
 
 void drawImage(Canvas& canvas, SDL_Surface* image, int sx, int sy, int dx, int dy, int w, int h) {

@@ -2,9 +2,9 @@
 // helpers every picture of the game goes through.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
+
+#include "shell/sdl_compat.h"
 
 namespace arcwing {
 

@@ -2,10 +2,10 @@
 // counters and direction flags the game reads once per frame.
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
+
+#include "shell/sdl_compat.h"
 
 namespace arcwing {
 

@@ -19,7 +19,7 @@ void playSound(Media& media, Sound sound) {
 
 void presentScreen(Media& media) {
     if (media.presentFrames && media.canvas.screen != nullptr) {
-        SDL_Flip(media.canvas.screen);
+        sdl::showScreen(media.canvas.screen);
     }
 }
 

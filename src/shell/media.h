@@ -1,13 +1,13 @@
 // The pictures and sounds the game has loaded, and the screen they are drawn on.
 #pragma once
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <array>
 #include <cstdint>
 
 #include "gfx/draw.h"
+#include "shell/sdl_compat.h"
 
 namespace arcwing {
 
@@ -80,7 +80,8 @@ struct Media {
 // Starts a sound once on the first free mixer channel; with no free channel it is not heard.
 void playSound(Media& media, Sound sound);
 
-// Shows the screen (SDL_Flip) unless this run has nothing to present on.
+// Shows the screen (on SDL 1.2; an SDL 2 host presents it itself) unless this run has nothing to
+// present on.
 void presentScreen(Media& media);
 
 }  // namespace arcwing

@@ -44,11 +44,11 @@ int startUp(GameState& game, const StartupOptions& options) {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         return 1;
     }
-    SDL_WM_SetCaption(options.windowTitle, options.windowTitle);
+    sdl::setCaption(options.windowTitle);
     media.canvas.screen = options.offscreenCanvas
                               ? SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16,
                                                      0xF800, 0x07E0, 0x001F, 0)
-                              : SDL_SetVideoMode(kScreenWidth, kScreenHeight, 16, 0);
+                              : sdl::openScreen(kScreenWidth, kScreenHeight);
     if (media.canvas.screen == nullptr) {
         std::fprintf(stderr, "Couldn't set video mode: %s\n", SDL_GetError());
         return 1;
