@@ -120,7 +120,11 @@ png=$(src_dir libpng1.6)
 stage="$work/prefix"
 mkdir -p "$stage/lib/pkgconfig" "$stage/include/SDL2" "$work/obj"
 
-# Compiles the named C files, several at a time, into one static library.
+# Compiles the named C files, several at a time, into one static library. The compiler is
+# called directly with the flags emcc passes it (emcc --cflags): the same objects, without
+# starting emcc's Python for every file, in about half the time.
+clang="$(em-config LLVM_ROOT)/clang"
+read -r -a emcc_flags <<<"$(emcc --cflags)"
 #   build_library NAME "FLAGS" FILE...
 build_library() {
   local name=$1 flags=$2
@@ -130,25 +134,30 @@ build_library() {
   local before
   before=$(date +%s)
   # shellcheck disable=SC2016 # expanded by the inner shell
-  printf '%s\n' "$@" | FLAGS="$flags" OBJ="$objects" xargs -d '\n' -P "$jobs" -n 1 sh -c \
-    'emcc -O2 -w $FLAGS -c "$1" -o "$OBJ/$(echo "$1" | tr / _).o" || exit 255' sh
+  printf '%s\n' "$@" | CLANG="$clang" BASE="${emcc_flags[*]}" FLAGS="$flags" OBJ="$objects" \
+    WORK="$work" xargs -d '\n' -P "$jobs" -n 1 sh -c \
+    '$CLANG $BASE -O2 -w $FLAGS -c "$1" -o "$OBJ/$(echo "${1#"$WORK"/}" | tr / _).o" || exit 255' sh
   emar rcs "$stage/lib/lib$name.a" "$objects"/*.o
   echo "web-deps: lib$name.a from $# files in $(($(date +%s) - before)) s" >&2
 }
 
 # SDL 2: the parts emscripten's configuration header switches on (the emscripten video,
-# audio, joystick, file system, power and locale back-ends; threads off). Files of other
-# back-ends in the same folders compile to nothing.
+# audio, joystick, file system, power and locale back-ends; threads off), and two more that
+# let the headless runner start SDL under node, where there is no page: the dummy video
+# driver, and the virtual joystick driver (with no Gamepad API the emscripten one declines,
+# and SDL starts its joystick part only when some driver does). Files of other back-ends in
+# the same folders compile to nothing.
 cp "$sdl"/include/*.h "$stage/include/SDL2/"
 sdl_files=()
 for dir in . atomic audio cpuinfo dynapi events file haptic joystick locale misc power render \
     render/software render/opengles2 sensor stdlib thread timer video video/yuv2rgb \
-    video/emscripten audio/emscripten audio/dummy audio/disk joystick/emscripten \
+    video/emscripten video/dummy audio/emscripten audio/dummy audio/disk joystick/emscripten \
     joystick/virtual haptic/dummy sensor/dummy loadso/dlopen filesystem/emscripten \
     power/emscripten timer/unix locale/emscripten misc/emscripten thread/generic; do
   for f in "$sdl/src/$dir"/*.c; do sdl_files+=("$f"); done
 done
-build_library SDL2 "-I$sdl/include" "${sdl_files[@]}"
+build_library SDL2 "-I$sdl/include -DSDL_VIDEO_DRIVER_DUMMY=1 -DSDL_JOYSTICK_VIRTUAL=1" \
+  "${sdl_files[@]}"
 
 # SDL2_image: PNG through its built-in decoder, and BMP.
 cp "$image/SDL_image.h" "$stage/include/SDL2/"
@@ -158,7 +167,8 @@ build_library SDL2_image "-I$stage/include/SDL2 -DLOAD_PNG -DLOAD_BMP -DUSE_STBI
 # SDL2_mixer: WAV sounds only (no music decoders).
 cp "$mixer/include/SDL_mixer.h" "$stage/include/SDL2/"
 build_library SDL2_mixer "-I$stage/include/SDL2 -I$mixer/src -I$mixer/src/codecs -DMUSIC_WAV" \
-  "$mixer"/src/*.c "$mixer"/src/codecs/load_*.c "$mixer"/src/codecs/music_wav.c
+  "$mixer"/src/*.c "$mixer"/src/codecs/load_*.c "$mixer"/src/codecs/music_wav.c \
+  "$mixer"/src/codecs/mp3utils.c
 
 # zlib and libpng, for the headless runner's PNG screenshots.
 zlib_files=()

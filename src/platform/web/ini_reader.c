@@ -18,11 +18,10 @@
  *     returned; parsing goes on unless ini_stop_on_first_error.
  */
 #include <ctype.h>
+#include <ini.h>
 #include <stdbool.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <ini.h>
 
 bool ini_allow_multiline = INI_ALLOW_MULTILINE;
 bool ini_allow_bom = INI_ALLOW_BOM;
