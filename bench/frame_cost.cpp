@@ -2,9 +2,9 @@
 // instructions under callgrind (valgrind --tool=callgrind --instr-atstart=no). Each measured
 // frame is bracketed by callgrind's zero and dump requests, so every dump holds exactly one
 // whole frame (runFrame: drawing, logic and, with --present, the flip of the screen; with
-// --presentation, the desktop game's own presenting: the picture turned and converted into a
-// 32-bit window, then shown). Outside valgrind the requests do nothing and the program prints
-// the wall-clock time of the frames.
+// --presentation, the desktop game's own presenting: the picture's colours copied into a
+// 32-bit texture, then drawn turned by SDL's renderer and shown). Outside valgrind the
+// requests do nothing and the program prints the wall-clock time of the frames.
 //
 // usage: arcwing-frame-cost stage1-pattern1|stage2-pattern4 [--present]
 //                           [--presentation upright|upright-other|wide] [--frames N]

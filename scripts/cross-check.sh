@@ -48,7 +48,7 @@ build_log=build/cross-check-build.log
 # The compiler's notes about ARM's parameter passing since GCC 7.1 (nothing here links code
 # built before it) go to the log with the rest; on a failure its end is shown.
 if ! { cmake --preset release &&
-  cmake --build --preset release -j"$jobs" --target arcwing-replay &&
+  cmake --build --preset release -j"$jobs" --target arcwing-replay arcwing_demo_script &&
   cmake --preset armhf &&
   cmake --build --preset armhf -j"$jobs"; } >"$build_log" 2>&1; then
   tail -n 40 "$build_log"

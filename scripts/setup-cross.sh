@@ -10,7 +10,8 @@
 # multiarch allows for one architecture only, so it would replace the build machine's own
 # libsdl-mixer1.2-dev. The armhf run-time library is enough: the cross build takes the
 # (architecture-independent) header from the native package and finds the library through
-# cmake/armhf/pkgconfig/SDL_mixer.pc.
+# cmake/armhf/pkgconfig/SDL_mixer.pc. SDL2_mixer (the runner, the tests) is taken the same
+# way, through cmake/armhf/pkgconfig/SDL2_mixer.pc.
 #
 # usage: scripts/setup-cross.sh [--check]
 #   --check  install nothing: exit 0 when everything is there, 1 (naming what is missing)
@@ -28,6 +29,7 @@ esac
 
 packages=(
   crossbuild-essential-armhf qemu-user
+  libsdl2-dev:armhf libsdl2-image-dev:armhf libsdl2-mixer-2.0-0:armhf
   libsdl1.2-compat-dev:armhf libsdl-image1.2-dev:armhf libsdl-mixer1.2:armhf
   libpng-dev:armhf libinih-dev:armhf libgtest-dev:armhf
 )

@@ -15,107 +15,96 @@ rm -rf "$out"
 mkdir -p "$out"
 export XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/config"
 
-display=":$((500 + RANDOM % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-game_pid=""
-trap 'if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi; kill "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=tests/real_window.sh
+source "$(dirname "$0")/real_window.sh"
+trap rw_cleanup EXIT
+rw_start_display 1280x1024
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-start_game() {  # arguments for the game; sets game_pid and window
-  (cd "$assets" && SDL_AUDIODRIVER=dummy exec "$game" "$@") >>"$out/game.log" 2>&1 &
-  game_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --name '^Arcwing' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "the game window never appeared"; cat "$out/game.log"; exit 1; }
-  xdotool mousemove 10 10 windowfocus "$window" 2>/dev/null || true
-}
-wait_for_exit() {  # seconds
-  for _ in $(seq $(($1 * 10))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end"; cat "$out/game.log"; exit 1; fi
-  wait "$game_pid"
-}
-press() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.25; }
-shot() { xwd -root -silent >"$out/$1.xwd"; }
-differ() { ! cmp -s "$out/$1.xwd" "$out/$2.xwd"; }
+start_game() { rw_start_game "$assets" env SDL_AUDIODRIVER=dummy "$game" "$@"; }
+# The display's picture (the window is 320 x 240 at scale 1, upright), once it has changed
+# from an earlier one.
+changed_from() { rw_grab_root "$2" && ! rw_same "$1" "$2"; }
 
 start_game --attract-after 2 --scale 1
-sleep 1
-shot title
-sleep 3
-shot demo
-differ title demo || { echo "no demonstration after two idle seconds"; exit 1; }
+rw_wait_status mode=Title screen=live credits=0
+rw_grab_root title
+rw_wait_status screen=demo
+rw_wait "the demonstration on the display after two idle seconds" changed_from title demo
 press 5
-sleep 0.5
-shot title-with-credit
-differ demo title-with-credit || { echo "the coin did not end the demonstration"; exit 1; }
-differ title title-with-credit || { echo "the coin bought no credit"; exit 1; }
+rw_wait_status mode=Title screen=live credits=1
+rw_wait "the title with a credit, not the demonstration" changed_from demo title-with-credit
+rw_same title title-with-credit && fail "the coin bought a credit the title does not show"
 press Return
-press Return  # the start key still held when the stage begins pauses it: resume
-xdotool keydown z
+rw_wait_status mode=Play
+rw_wait_frames 8
+if rw_status_says paused=1; then press Return; fi  # the held start paused the stage: resume
+rw_wait_status mode=Play paused=0
+rw_key keydown z
 press Up
 press Left
-sleep 1
-xdotool keyup z
+rw_key keyup z
 press BackSpace
-sleep 3.5
-shot second-demo
-differ title-with-credit second-demo || { echo "no second demonstration"; exit 1; }
+rw_wait_status mode=Title screen=live
+rw_wait_status screen=demo
+rw_wait "a second demonstration" changed_from title-with-credit second-demo
 press x
-sleep 0.5
+rw_wait_status mode=Title screen=live
 press Escape
-wait_for_exit 15
+rw_wait_exit
 echo "the game quit with status 0"
 
 recording=$(ls "$XDG_DATA_HOME"/arcwing/replays/*.input)
-[ "$(echo "$recording" | wc -l)" = 1 ] || { echo "expected one recording: $recording"; exit 1; }
-end=$(grep '^# frames: ' "$recording") || { echo "the recording has no end"; cat "$recording"; exit 1; }
+[ "$(echo "$recording" | wc -l)" = 1 ] || fail "expected one recording: $recording"
+end=$(grep '^# frames: ' "$recording") || { cat "$recording"; fail "the recording has no end"; }
 frames=$(echo "$end" | sed -E 's/^# frames: ([0-9]+), state ([0-9a-f]+).*/\1/')
 state=$(echo "$end" | sed -E 's/^# frames: ([0-9]+), state ([0-9a-f]+).*/\2/')
 echo "recorded $frames frames ending in state $state"
 replayed=$("$replay" --assets "$assets" --input "$recording" --frames "$frames" --logic-only \
   --dump $((frames - 1)) --hashes-only)
 echo "$replayed" | grep -q "\"state\":\"$state\"" || {
-  echo "the headless replay ends elsewhere:"; echo "$replayed"; cat "$recording"; exit 1; }
+  echo "$replayed"; cat "$recording"; fail "the headless replay ends elsewhere"; }
 echo "the headless runner replays it to the same state"
 
 start_game --watch "$recording" --scale 1
 press f  # fast-forward
-wait_for_exit 60
+rw_wait_exit
 echo "watching ended by itself with status 0"
 
 # A run in which no game began is not kept.
 start_game --attract-after 0 --scale 1
-sleep 1
+rw_wait_status mode=Title
 press 5
+rw_wait_status mode=Title credits=1
 press Escape
-wait_for_exit 15
+rw_wait_exit
 [ "$(ls "$XDG_DATA_HOME"/arcwing/replays/*.input | wc -l)" = 1 ] || {
-  echo "a run without a game was kept"; ls -l "$XDG_DATA_HOME"/arcwing/replays; exit 1; }
+  ls -l "$XDG_DATA_HOME"/arcwing/replays; fail "a run without a game was kept"; }
 echo "a run without a game left no file"
 
 # Killed after a game ended: the file holds that game, and replays.
 start_game --attract-after 0 --scale 1
-sleep 1
+rw_wait_status mode=Title
 press 5
+rw_wait_status credits=1
 press Return
-press Return
-sleep 1
+rw_wait_status mode=Play
+rw_wait_frames 8
+if rw_status_says paused=1; then press Return; fi
+rw_wait_status mode=Play paused=0
+rw_wait_frames 10
 press BackSpace
-sleep 0.5
-xdotool keydown z  # not yet on the disk when the process dies
-sleep 0.5
+rw_wait_status mode=Title
+newest() { ls -t "$XDG_DATA_HOME"/arcwing/replays/*.input | head -n 1; }
+killed=$(newest)
+[ "$killed" != "$recording" ] || fail "the killed run left no file"
+rw_wait "the abandoned game in the run's file" grep -q "the game is abandoned" "$killed"
+rw_key keydown z  # not yet on the disk when the process dies
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
-killed=$(ls -t "$XDG_DATA_HOME"/arcwing/replays/*.input | head -n 1)
-[ "$killed" != "$recording" ] || { echo "the killed run left no file"; exit 1; }
-grep -q "the game is abandoned" "$killed" || { echo "the killed run lost its game:"; cat "$killed"; exit 1; }
+x xdotool keyup z
+grep -q "the game is abandoned" "$killed" || { cat "$killed"; fail "the killed run lost its game"; }
 "$replay" --assets "$assets" --input "$killed" --frames 600 --logic-only --dump 599 --hashes-only \
-  >/dev/null || { echo "the killed run does not replay"; exit 1; }
+  >/dev/null || fail "the killed run does not replay"
 echo "a killed run keeps its game and replays"

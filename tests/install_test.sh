@@ -12,17 +12,17 @@ out=$(realpath -m "$2")
 rm -rf "$out"
 mkdir -p "$out"
 tmp=$(mktemp -d /tmp/arcwing-install-XXXXXX)
-xvfb=""
 game_pid=""
+rw_xvfb=""
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+  if [ -n "$rw_xvfb" ]; then kill "$rw_xvfb" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
-for tool in desktop-file-validate appstreamcli man strace Xvfb xdotool xdpyinfo; do
+for tool in desktop-file-validate appstreamcli man strace Xvfb xdotool xdpyinfo xwd; do
   command -v "$tool" >/dev/null || fail "$tool is missing; run scripts/setup-deps.sh"
 done
 
@@ -88,25 +88,40 @@ done
 player_env+=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 (cd "$prefix/share/games/arcwing" && find . -type f -exec sha256sum {} + | sort) >"$out/data-before"
 
-traced() {  # LOG COMMAND...: runs the command traced, from the unrelated folder
-  local log=$1
+traced() {  # TRACE COMMAND...: runs the command traced, from the unrelated folder, one trace
+  # file per thread (TRACE.TID), so no thread's calls are cut into by another's
+  local trace=$1
   shift
-  (cd "$elsewhere" && exec strace -f -qq -o "$log" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,link,linkat,symlink,symlinkat,truncate,chdir \
+  (cd "$elsewhere" && exec strace -ff -qq -o "$trace" -e trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,link,linkat,symlink,symlinkat,truncate,chdir \
     "${player_env[@]}" "$@")
+}
+
+# The calls of one thread's trace, one a line: a call cut by a signal ("<unfinished ...>") is
+# joined to its "<... resumed>" rest, so its result is the one it really had. A call never
+# resumed (its thread ended within it) is kept whole, result unknown, and counts as a write.
+whole_calls() {
+  awk '/<unfinished \.\.\.>$/ { sub(/ *<unfinished \.\.\.>$/, ""); held = $0; next }
+       /^<\.\.\. [a-z0-9_]+ resumed>/ { sub(/^<\.\.\. [a-z0-9_]+ resumed> */, ""); print held $0; held = ""; next }
+       { print }
+       END { if (held != "") print held }' "$1"
 }
 
 # Every file the traced programs created, changed, moved or removed, outside the temporary
 # folders and the device and process folders; a relative path would land in the data folder.
-writes_outside() {
-  awk '/ = -1 / { next }
-       /open(at)?\(|creat\(/ && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(/ { next }
-       /(open|openat|creat|mkdir|mkdirat|rename|renameat|renameat2|unlink|unlinkat|link|linkat|symlink|symlinkat|truncate)\(/ {
+# Only calls that succeeded count.
+writes_outside() {  # TRACE
+  local trace
+  for trace in "$1".*; do whole_calls "$trace"; done | awk '
+       { call = match($0, /^[a-z0-9_]+\(/) ? substr($0, 1, RLENGTH - 1) : "" }
+       / = -1 / { next }
+       (call ~ /^(open|openat)$/) && !/O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/ { next }
+       call ~ /^(open|openat|creat|mkdir|mkdirat|rename|renameat|renameat2|unlink|unlinkat|link|linkat|symlink|symlinkat|truncate)$/ {
          line = $0
          while (match(line, /"[^"]*"/)) {
            print substr(line, RSTART + 1, RLENGTH - 2)
            line = substr(line, RSTART + RLENGTH)
          }
-       }' "$1" | sort -u | while read -r path; do
+       }' | sort -u | while read -r path; do
     case "$path" in
       "$tmp"/* | /dev/* | /proc/*) ;;
       *) echo "$path" ;;
@@ -114,8 +129,10 @@ writes_outside() {
   done
 }
 
-check_trace() {  # LOG WHAT
-  grep -q "chdir(\"$prefix/share/games/arcwing\") = 0" "$1" ||
+check_trace() {  # TRACE WHAT
+  local trace
+  for trace in "$1".*; do whole_calls "$trace"; done |
+    grep "^chdir(\"$prefix/share/games/arcwing\") = 0" >/dev/null ||
     fail "$2 did not enter the installed data folder"
   local outside
   outside=$(writes_outside "$1")
@@ -123,40 +140,33 @@ check_trace() {  # LOG WHAT
 }
 
 echo "== headless, through the runner"
-traced "$out/replay.trace" "$prefix/games/arcwing-replay" --autopilot --frames 600 --dump 599 \
+mkdir -p "$out/replay-trace" "$out/game-trace"
+traced "$out/replay-trace/t" "$prefix/games/arcwing-replay" --autopilot --frames 600 --dump 599 \
   --screenshot "599:$tmp/replay-599.png" >"$out/replay.out" 2>"$out/replay.err" ||
   { cat "$out/replay.err"; fail "the installed runner"; }
 grep -q '^{"frame":599,"mode":"Play"' "$out/replay.out" || fail "the runner's game is not in play"
 cp "$tmp/replay-599.png" "$out/"
-check_trace "$out/replay.trace" "the runner"
+check_trace "$out/replay-trace/t" "the runner"
 echo "the installed runner played 600 frames"
 
 echo "== the real window under Xvfb"
-display=":$((520 + RANDOM % 300))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-player_env+=(DISPLAY="$display")
-traced "$out/game.trace" "$prefix/games/arcwing" >"$out/game.log" 2>&1 &
+# The waits for the window and the game's status line (tests/real_window.sh); the status log
+# is written among the temporary folders, as the trace allows.
+# shellcheck source=tests/real_window.sh
+source "$(dirname "$0")/real_window.sh"
+status_log="$tmp/status.log"
+rw_start_display 1280x800
+player_env+=(DISPLAY="$DISPLAY" ARCWING_STATUS_LOG="$status_log")
+traced "$out/game-trace/t" "$prefix/games/arcwing" >"$game_log" 2>&1 &
 game_pid=$!
-window=""
-for _ in $(seq 600); do  # up to a minute on a loaded machine
-  window=$(xdotool search --name '^Arcwing$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$out/game.log"; fail "the installed game's window never appeared"; }
-xdotool mousemove 480 360 windowfocus "$window" 2>/dev/null || true
-sleep 1
-xwd -root -silent >"$out/title.xwd"
-xdotool keydown Escape
-sleep 0.25
-xdotool keyup Escape
-for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$game_pid" 2>/dev/null && fail "the installed game did not quit on Escape"
-wait "$game_pid" || { cat "$out/game.log"; fail "the installed game's exit status"; }
-game_pid=""
-check_trace "$out/game.trace" "the game"
+rw_wait_window
+rw_wait_size 480x640
+rw_wait_status mode=Title
+rw_wait "a picture of the installed game's title" rw_grab title
+press Escape
+rw_wait_exit
+cp "$status_log" "$out/status.log"
+check_trace "$out/game-trace/t" "the game"
 echo "the installed game opened its window and quit with status 0"
 
 (cd "$prefix/share/games/arcwing" && find . -type f -exec sha256sum {} + | sort) >"$out/data-after"

@@ -9,7 +9,7 @@ namespace arcwing {
 namespace {
 
 struct KeyDefault {
-    SDLKey key;
+    SDL_Keycode key;
     Action action;
 };
 
@@ -19,8 +19,8 @@ struct KeyDefault {
 inline constexpr KeyDefault kDefaultKeys[] = {
     {SDLK_UP, Action::Up},            {SDLK_DOWN, Action::Down},
     {SDLK_LEFT, Action::Left},        {SDLK_RIGHT, Action::Right},
-    {SDLK_KP7, Action::UpLeft},       {SDLK_KP9, Action::UpRight},
-    {SDLK_KP1, Action::DownLeft},     {SDLK_KP3, Action::DownRight},
+    {SDLK_KP_7, Action::UpLeft},       {SDLK_KP_9, Action::UpRight},
+    {SDLK_KP_1, Action::DownLeft},     {SDLK_KP_3, Action::DownRight},
     {SDLK_z, Action::Fire},           {SDLK_SPACE, Action::Fire},
     {SDLK_a, Action::Fire2},
     {SDLK_x, Action::Bomb},           {SDLK_s, Action::Bomb2},
@@ -57,7 +57,7 @@ inline constexpr std::array<Action, kPadButtonCount> kDefaultPad{
 // clang-format on
 
 struct KeyAlias {
-    SDLKey key;
+    SDL_Keycode key;
     const char* name;
 };
 inline constexpr KeyAlias kKeyAliases[] = {
@@ -82,7 +82,7 @@ bool actionFromName(std::string_view name, Action& out) {
     return false;
 }
 
-bool keyFromName(std::string_view name, SDLKey& out) {
+bool keyFromName(std::string_view name, SDL_Keycode& out) {
     if (name.empty()) {
         return false;
     }
@@ -92,18 +92,29 @@ bool keyFromName(std::string_view name, SDLKey& out) {
             return true;
         }
     }
-    for (int key = 1; key < SDLK_LAST; ++key) {
-        const char* keyName = SDL_GetKeyName(static_cast<SDLKey>(key));
-        if (keyName != nullptr && std::string_view(keyName) != "unknown key" &&
-            sameIgnoringCase(name, keyName)) {
-            out = static_cast<SDLKey>(key);
+    for (const OldKeyName& renamed : kOldKeyNames) {
+        if (sameIgnoringCase(name, renamed.old)) {
+            name = renamed.current;
+            break;
+        }
+    }
+    // Every slot's name, as SDL gives it without a keyboard layout: the keys that type a
+    // character come first, so "Return" is the key SDL reports, not its scancode's twin.
+    for (int slot = 1; slot < kKeySlots; ++slot) {
+        const SDL_Keycode key = keyOfSlot(slot);
+        if (key >= 'A' && key <= 'Z') {
+            continue;  // letter keys are reported by their lower case
+        }
+        const char* keyName = SDL_GetKeyName(key);
+        if (keyName != nullptr && *keyName != '\0' && sameIgnoringCase(name, keyName)) {
+            out = key;
             return true;
         }
     }
     return false;
 }
 
-std::string keyName(SDLKey key) {
+std::string keyName(SDL_Keycode key) {
     for (const KeyAlias& alias : kKeyAliases) {
         if (alias.key == key) {
             return alias.name;
@@ -125,7 +136,7 @@ bool padButtonFromName(std::string_view name, int& out) {
 
 Bindings defaultBindings() {
     Bindings b;
-    for (const KeyDefault& d : kDefaultKeys) b.keys[d.key] = d.action;
+    for (const KeyDefault& d : kDefaultKeys) b.keys[keySlot(d.key)] = d.action;
     b.pad = kDefaultPad;
     return b;
 }

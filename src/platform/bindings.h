@@ -90,7 +90,7 @@ constexpr const ActionInfo& actionInfo(Action a) {
 }
 bool actionFromName(std::string_view name, Action& out);
 
-// Standard gamepad buttons as sdl12-compat's game-controller mode numbers them.
+// Standard gamepad buttons as SDL's game controllers number them.
 inline constexpr int kPadButtonCount = 15;
 inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
     "a",
@@ -110,23 +110,61 @@ inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
     "dpright",
 };
 
-// Key names are SDL's ("up", "z", "space", "return", "[7]" for keypad 7), any case, except
-// the few that would read as the settings file's own syntax ("comma", "semicolon", "hash").
-bool keyFromName(std::string_view name, SDLKey& out);
-std::string keyName(SDLKey key);
+// Every key SDL 2 reports has a slot of its own in a fixed table: the keys that type a
+// character below U+0400 at their own code, the others (arrows, keypad, function keys,
+// modifiers) after them by their scancode. Keys outside both have no slot (-1).
+inline constexpr int kCharacterKeySlots = 0x400;
+inline constexpr int kKeySlots = kCharacterKeySlots + SDL_NUM_SCANCODES;
+
+constexpr int keySlot(SDL_Keycode key) {
+    if ((key & SDLK_SCANCODE_MASK) != 0) {
+        const int scancode = key & ~SDLK_SCANCODE_MASK;
+        return scancode > 0 && scancode < SDL_NUM_SCANCODES ? kCharacterKeySlots + scancode : -1;
+    }
+    return key > 0 && key < kCharacterKeySlots ? key : -1;
+}
+constexpr SDL_Keycode keyOfSlot(int slot) {
+    return slot < kCharacterKeySlots ? slot : (slot - kCharacterKeySlots) | SDLK_SCANCODE_MASK;
+}
+
+// SDL 1.2 named a few keys differently; settings files written then keep working. Names that
+// differ only in case ("left ctrl", "Left Ctrl") need no row.
+struct OldKeyName {
+    const char* old;
+    const char* current;
+};
+// clang-format off
+inline constexpr OldKeyName kOldKeyNames[] = {
+    {"[0]", "Keypad 0"}, {"[1]", "Keypad 1"}, {"[2]", "Keypad 2"}, {"[3]", "Keypad 3"},
+    {"[4]", "Keypad 4"}, {"[5]", "Keypad 5"}, {"[6]", "Keypad 6"}, {"[7]", "Keypad 7"},
+    {"[8]", "Keypad 8"}, {"[9]", "Keypad 9"}, {"[.]", "Keypad ."}, {"[/]", "Keypad /"},
+    {"[*]", "Keypad *"}, {"[-]", "Keypad -"}, {"[+]", "Keypad +"}, {"enter", "Keypad Enter"},
+    {"page up", "PageUp"}, {"page down", "PageDown"}, {"caps lock", "CapsLock"},
+    {"scroll lock", "ScrollLock"}, {"print screen", "PrintScreen"}, {"sys req", "SysReq"},
+    {"left meta", "Left GUI"}, {"right meta", "Right GUI"}, {"left super", "Left GUI"},
+    {"right super", "Right GUI"}, {"alt gr", "ModeSwitch"},
+};
+// clang-format on
+
+// Key names are SDL 2's ("Up", "Z", "Space", "Return", "Keypad 7"), in any case, or SDL 1.2's
+// where they differ ("[7]"), except the few that would read as the settings file's own syntax
+// ("comma", "semicolon", "hash", "left bracket", "equals"). keyName gives today's name.
+bool keyFromName(std::string_view name, SDL_Keycode& out);
+std::string keyName(SDL_Keycode key);
 bool padButtonFromName(std::string_view name, int& out);
 
 // Which action each key and pad button drives.
 struct Bindings {
-    std::array<Action, SDLK_LAST> keys;
+    std::array<Action, kKeySlots> keys;  // by keySlot
     std::array<Action, kPadButtonCount> pad;
 
     Bindings() {
         keys.fill(Action::None);
         pad.fill(Action::None);
     }
-    Action forKey(SDLKey key) const {
-        return key >= 0 && key < SDLK_LAST ? keys[key] : Action::None;
+    Action forKey(SDL_Keycode key) const {
+        const int slot = keySlot(key);
+        return slot >= 0 ? keys[slot] : Action::None;
     }
     Action forPad(int button) const {
         return button >= 0 && button < kPadButtonCount ? pad[button] : Action::None;

@@ -136,19 +136,22 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
     switch (event.type) {
         case SDL_QUIT:
             return DesktopRequest::CloseWindow;
-        case SDL_ACTIVEEVENT:
-            if (event.active.gain == 0 &&
-                (event.active.state & (SDL_APPINPUTFOCUS | SDL_APPACTIVE)) != 0) {
+        case SDL_WINDOWEVENT:
+            // Losing the keyboard or being minimised pauses; the mouse leaving does not.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 focusLost(view, out);
             }
             return DesktopRequest::None;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            const SDLKey key = event.key.keysym.sym;
-            if (key <= SDLK_UNKNOWN || key >= SDLK_LAST) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const int slot = keySlot(key);
+            // A held key's repeated key-downs are not presses.
+            if (slot < 0 || (event.type == SDL_KEYDOWN && event.key.repeat != 0)) {
                 return DesktopRequest::None;
             }
-            Held& held = keyHeld_[key];
+            Held& held = keyHeld_[slot];
             if (event.type == SDL_KEYUP) {
                 releaseHeld(held, out);
                 return DesktopRequest::None;
@@ -165,15 +168,15 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
             held = holdAction(action, view, out);
             return DesktopRequest::None;
         }
-        case SDL_JOYBUTTONDOWN:
-        case SDL_JOYBUTTONUP: {
-            const int button = event.jbutton.button;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const int button = event.cbutton.button;
             if (button >= kPadButtonCount) {
                 return DesktopRequest::None;
             }
             Held& held = padHeld_[button];
             releaseHeld(held, out);
-            if (event.type == SDL_JOYBUTTONDOWN) {
+            if (event.type == SDL_CONTROLLERBUTTONDOWN) {
                 const Action action = bindings_.forPad(button);
                 if (action == Action::Fullscreen) {
                     return DesktopRequest::ToggleFullscreen;
@@ -185,9 +188,10 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
             }
             return DesktopRequest::None;
         }
-        case SDL_JOYAXISMOTION:
-            if (event.jaxis.axis < 2) {
-                stick(event.jaxis.axis, event.jaxis.value, out);
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                stick(event.caxis.axis, event.caxis.value, out);
             }
             return DesktopRequest::None;
         default:

@@ -67,6 +67,8 @@ class DesktopInput {
     void releaseAll(ButtonEvents& out);
 
     static constexpr int kStickDeadZone = 12000;  // of 32767
+    // The pad buttons and the left stick are read from SDL's game controllers (their standard
+    // layout); raw joystick events are not the front-end's.
 
   private:
     using Held = std::array<std::int8_t, 2>;  // console buttons a key or pad button holds
@@ -85,7 +87,7 @@ class DesktopInput {
     std::array<int, kButtonCount> holders_{};
     // What each key and pad button pressed, so its release lets go of exactly that, whatever
     // the screen or presentation has become since.
-    std::array<Held, SDLK_LAST> keyHeld_;
+    std::array<Held, kKeySlots> keyHeld_;  // by keySlot
     std::array<Held, kPadButtonCount> padHeld_;
     std::array<int, 2> stickHeld_{-1, -1};  // per axis of the left stick: the button held
     // Buttons that went down since the last frame began, and releases held for the next frame.

@@ -17,8 +17,11 @@ struct GameView {
     bool continueActive = false;  // the continue countdown, where start spends a credit
 };
 
+// The countdown belongs to play: a game abandoned during it leaves the game's flag set until
+// the next game begins, and the title must not take it for a countdown (Escape would no
+// longer quit).
 inline GameView viewOf(const GameState& game) {
-    return {game.mode, game.paused != 0, game.continueActive != 0};
+    return {game.mode, game.paused != 0, game.mode == GameMode::Play && game.continueActive != 0};
 }
 
 // The console buttons a press of Escape holds down (-1: none).

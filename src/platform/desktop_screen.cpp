@@ -1,9 +1,9 @@
 // Opening the window and presenting the picture.
 #include "platform/desktop_screen.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "gfx/draw.h"
 
@@ -12,84 +12,129 @@ namespace {
 
 constexpr Size kPictureSize{kScreenWidth, kScreenHeight};
 
-bool sameFormat(const SDL_PixelFormat& a, const std::array<Uint32, 3>& masks) {
-    return a.Rmask == masks[0] && a.Gmask == masks[1] && a.Bmask == masks[2];
+bool samePictureFormat(const SDL_Surface& a, const SDL_Surface& b) {
+    const SDL_PixelFormat& fa = *a.format;
+    const SDL_PixelFormat& fb = *b.format;
+    return a.w == b.w && a.h == b.h && fa.BytesPerPixel == fb.BytesPerPixel &&
+           fa.Rmask == fb.Rmask && fa.Gmask == fb.Gmask && fa.Bmask == fb.Bmask;
 }
 
 }  // namespace
 
 Size displaySize() {
-    const SDL_VideoInfo* info = SDL_GetVideoInfo();
-    return info ? Size{info->current_w, info->current_h} : Size{};
+    SDL_DisplayMode mode{};
+    return SDL_GetDesktopDisplayMode(0, &mode) == 0 ? Size{mode.w, mode.h} : Size{};
+}
+
+void DesktopScreen::close() {
+    if (texture_ != nullptr) {
+        SDL_DestroyTexture(texture_);
+    }
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
 }
 
 bool DesktopScreen::open(const ScreenChoice& choice) {
     const Size picture = presentedSize(choice.presentation, kPictureSize);
     const bool knownDisplay = display_.w > 0 && display_.h > 0;
-    const bool fits = knownDisplay && picture.w <= display_.w && picture.h <= display_.h;
-    Size mode = picture;
-    if (choice.fullscreen && fits) {
-        // The whole display, drawn by us: whole-number pixels centred on black.
-        mode = display_;
-        placement_ = placeFullscreen(picture, display_);
-        scale_ = placement_.scale;
-        setenv("SDL12COMPAT_WINDOW_SCALING", "1", 1);
-    } else {
-        // A window the picture's size, scaled up by SDL with the nearest pixel.
-        placement_ = Placement{};
-        scale_ = choice.scale > 0 ? choice.scale
-                 : knownDisplay   ? fitScale(picture, usableArea(display_))
-                                  : 3;
-        setenv("SDL12COMPAT_WINDOW_SCALING", std::to_string(scale_).c_str(), 1);
-    }
+    // A window the picture's size times a whole number; fullscreen finds its own scale.
+    scale_ = choice.fullscreen && knownDisplay ? placeFullscreen(picture, display_).scale
+             : choice.scale > 0                ? choice.scale
+             : knownDisplay                    ? fitScale(picture, usableArea(display_))
+                                               : 3;
+    const Size window{picture.w * scale_, picture.h * scale_};
     if (picture_ == nullptr || picture_->format->BytesPerPixel != 2) {
         std::fprintf(stderr, "arcwing: the game's picture is not a 16-bit one\n");
         return false;
     }
-    const Uint32 flags = SDL_SWSURFACE | (choice.fullscreen ? SDL_FULLSCREEN : 0);
-    SDL_Surface* window = SDL_SetVideoMode(mode.w, mode.h, 32, flags);
-    if (window == nullptr || window->format->BytesPerPixel != 4) {
-        std::fprintf(stderr, "arcwing: cannot open a %d x %d window: %s\n", mode.w, mode.h,
-                     SDL_GetError());
-        return false;
+    if (window_ == nullptr) {
+        const Uint32 flags =
+            SDL_WINDOW_ALLOW_HIGHDPI | (choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow("Arcwing", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   window.w, window.h, flags);
+        if (window_ == nullptr) {
+            std::fprintf(stderr, "arcwing: cannot open a %d x %d window: %s\n", window.w, window.h,
+                         SDL_GetError());
+            return false;
+        }
+        // Whole-number scales of crisp pixels: the nearest pixel, never a blend.
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr) {
+            std::fprintf(stderr, "arcwing: cannot draw in the window: %s\n", SDL_GetError());
+            return false;
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, picture_->w, picture_->h);
+        SDL_PixelFormat* format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+        if (texture_ == nullptr || format == nullptr) {
+            std::fprintf(stderr, "arcwing: cannot make the picture's texture: %s\n",
+                         SDL_GetError());
+            SDL_FreeFormat(format);
+            return false;
+        }
+        // Made once, never while a frame is presented.
+        colours_ = ColourLookup(*picture_->format, *format);
+        SDL_FreeFormat(format);
+    } else if (choice.fullscreen) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, window.w, window.h);
     }
-    window_ = window;
     choice_ = choice;
-    // Made once for the window's format, never while a frame is presented.
-    const SDL_PixelFormat& to = *window_->format;
-    if (colours_.empty() || !sameFormat(to, coloursFor_)) {
-        colours_ = ColourLookup(*picture_->format, to);
-        coloursFor_ = {to.Rmask, to.Gmask, to.Bmask};
-    }
-    SDL_FillRect(window_, nullptr, SDL_MapRGB(window_->format, 0, 0, 0));
     return true;
 }
 
+Size DesktopScreen::windowSize() const {
+    Size size;
+    if (renderer_ == nullptr || SDL_GetRendererOutputSize(renderer_, &size.w, &size.h) != 0) {
+        return Size{};
+    }
+    return size;
+}
+
 void DesktopScreen::present(const SDL_Surface* picture) {
-    if (window_ == nullptr || picture == nullptr || picture_ == nullptr) {
+    if (renderer_ == nullptr || picture == nullptr || picture_ == nullptr ||
+        !samePictureFormat(*picture, *picture_)) {
         return;
     }
-    const SDL_PixelFormat& made = *picture_->format;
-    const SDL_PixelFormat& given = *picture->format;
-    if (picture->w != picture_->w || picture->h != picture_->h ||
-        given.BytesPerPixel != made.BytesPerPixel || given.Rmask != made.Rmask ||
-        given.Gmask != made.Gmask || given.Bmask != made.Bmask) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
-    if (SDL_MUSTLOCK(window_) && SDL_LockSurface(window_) != 0) {
-        return;
+    const std::uint32_t* colours = colours_.data();
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* in = reinterpret_cast<const std::uint16_t*>(
+            static_cast<const std::uint8_t*>(picture->pixels) +
+            static_cast<std::ptrdiff_t>(y) * picture->pitch);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < picture->w; ++x) out[x] = colours[in[x]];
     }
-    const int pitch = window_->pitch / 4;
-    PixelView<std::uint32_t> target{static_cast<std::uint32_t*>(window_->pixels), window_->w,
-                                    window_->h, pitch};
-    target.pixels += placement_.y * pitch + placement_.x;
-    const PixelView<const std::uint16_t> source{static_cast<const std::uint16_t*>(picture->pixels),
-                                                picture->w, picture->h, picture->pitch / 2};
-    presentPicture(choice_.presentation, source, target, colours_, placement_.scale);
-    if (SDL_MUSTLOCK(window_)) {
-        SDL_UnlockSurface(window_);
-    }
-    SDL_Flip(window_);
+    SDL_UnlockTexture(texture_);
+    // The largest whole-number scale that fits the window's pixels, centred on black: the
+    // window's own scale, or the display's in fullscreen.
+    const Size shown = presentedSize(choice_.presentation, {picture->w, picture->h});
+    const Size window = windowSize();
+    const Placement place = placeFullscreen(shown, window);
+    scale_ = place.scale;
+    const RendererCopy copy =
+        rendererCopy(choice_.presentation, {picture->w, picture->h}, place.scale, place.x, place.y);
+    const SDL_FRect target{static_cast<float>(copy.x), static_cast<float>(copy.y),
+                           static_cast<float>(copy.w), static_cast<float>(copy.h)};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopyExF(renderer_, texture_, nullptr, &target, copy.angle, nullptr, SDL_FLIP_NONE);
+    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace arcwing

@@ -1,10 +1,9 @@
-// The game's window: the 320 x 240 picture the game draws on, and the 32-bit window it is
-// presented in, turned, scaled and placed for the presentation, the display and fullscreen.
+// The game's window: the 320 x 240 picture the game draws on, its colours copied into a
+// 32-bit texture and drawn by SDL's renderer turned, scaled by a whole number and centred on
+// black for the presentation, the display and fullscreen.
 #pragma once
 
 #include <SDL.h>
-
-#include <array>
 
 #include "platform/presentation.h"
 #include "platform/screen_fit.h"
@@ -22,9 +21,16 @@ class DesktopScreen {
     // picture: the 16-bit picture the game draws on; display: the desktop's size, read
     // before the first window opens.
     DesktopScreen(SDL_Surface* picture, Size display) : picture_(picture), display_(display) {}
+    ~DesktopScreen() { close(); }
+    DesktopScreen(const DesktopScreen&) = delete;
+    DesktopScreen& operator=(const DesktopScreen&) = delete;
 
-    // Opens or reshapes the window; false with SDL's reason on standard error.
+    // Opens or reshapes the window; false with SDL's reason on standard error. Fullscreen
+    // takes the desktop as it is, without changing the display's mode.
     bool open(const ScreenChoice& choice);
+
+    // Closes the window (before SDL itself is shut down).
+    void close();
 
     // Shows the game's picture.
     void present() { present(picture_); }
@@ -33,21 +39,23 @@ class DesktopScreen {
     void present(const SDL_Surface* picture);
 
     const ScreenChoice& choice() const { return choice_; }
-    Size windowSize() const { return window_ ? Size{window_->w, window_->h} : Size{}; }
+    // The window's size in pixels (on a high-density display, more than its size in points).
+    Size windowSize() const;
+    // The whole-number scale the picture was last shown at.
     int scale() const { return scale_; }
 
   private:
     SDL_Surface* picture_;
     Size display_;
     ScreenChoice choice_;
-    SDL_Surface* window_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // 32-bit, the picture's size, unturned
     ColourLookup colours_;
-    std::array<Uint32, 3> coloursFor_{};  // the window's masks the lookup was made for
-    Placement placement_;
     int scale_ = 1;
 };
 
-// The desktop's size as SDL sees it before any window is open; 0 x 0 when unknown.
+// The desktop's size as SDL sees it once its video is up; 0 x 0 when unknown.
 Size displaySize();
 
 }  // namespace arcwing

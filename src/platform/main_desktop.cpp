@@ -21,6 +21,7 @@
 #include "platform/player_files.h"
 #include "platform/player_paths.h"
 #include "platform/settings.h"
+#include "platform/status_log.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -28,12 +29,12 @@
 
 namespace {
 
-// sdl12-compat settings a player may override from the environment: crisp scaled pixels,
-// gamepads in the standard layout, and frames paced by the game rather than the display.
-void setDesktopDefaults() {
-    setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
-    setenv("SDL12COMPAT_USE_GAME_CONTROLLERS", "1", 0);
-    setenv("SDL12COMPAT_SYNC_TO_VBLANK", "0", 0);
+// Gamepads are SDL's game controllers: every one plugged in, at the start or later, is opened
+// and read in the standard layout.
+void openGamepad(int deviceIndex) {
+    if (SDL_IsGameController(deviceIndex)) {
+        SDL_GameControllerOpen(deviceIndex);
+    }
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
@@ -206,9 +207,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG
-    // names a file where the game was started.
+    // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
+    // ARCWING_STATUS_LOG names a file where the game was started.
     FrameLog frameLog;
+    StatusLog statusLog;
     if (!enterDataDir("arcwing", runningProgramPlaces(line.dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
         !reportUnreadableAssets("arcwing")) {
         return 1;
@@ -220,7 +222,6 @@ int main(int argc, char** argv) {
                      "Rebuild the assets (cmake --build --preset release --target assets).\n");
         return 1;
     }
-    setDesktopDefaults();
 
     auto game = std::make_unique<GameState>();
     StartupOptions startup;
@@ -228,6 +229,10 @@ int main(int argc, char** argv) {
     startup.presentFrames = false;
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
+    }
+    // Without game controllers the keyboard still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "arcwing: warning: no gamepads: %s\n", SDL_GetError());
     }
     DesktopScreen screen(game->media.canvas.screen, displaySize());
     if (!screen.open(choice)) {
@@ -260,6 +265,32 @@ int main(int argc, char** argv) {
         printWarnings(cabinet->open());
     }
 
+    // What the window shows, for the status log.
+    const auto shownStatus = [&]() {
+        const GameView view = viewOf(*game);
+        DesktopStatus status;
+        status.mode = view.mode;
+        status.paused = view.paused;
+        status.countdown = view.continueActive;
+        status.credits = game->credits;
+        if (watcher) {
+            status.screen = ShownScreen::Watching;
+        } else if (cabinet->enteringInitials()) {
+            status.screen = ShownScreen::Initials;
+        } else if (cabinet->attractScreen() == AttractScreen::Demo) {
+            status.screen = ShownScreen::Demo;
+        } else if (cabinet->attractScreen() == AttractScreen::Scores) {
+            status.screen = ShownScreen::Scores;
+        }
+        status.presentation = choice.presentation;
+        // The window as the player sees it: in a window SDL scales the picture-sized surface.
+        const Size surface = screen.windowSize();
+        const int scale = screen.choice().fullscreen ? 1 : screen.scale();
+        status.window = {surface.w * scale, surface.h * scale};
+        return status;
+    };
+
+    long framesShown = 0;
     bool windowClosed = false;
     while (!windowClosed) {
         frameLog.frameStarts();
@@ -267,7 +298,10 @@ int main(int argc, char** argv) {
         input.beginFrame(events);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (watcher && event.type == SDL_KEYDOWN) {
+            if (event.type == SDL_CONTROLLERDEVICEADDED) {
+                openGamepad(event.cdevice.which);
+            }
+            if (watcher && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 watcher->key(watchKeyFor(event.key.keysym.sym));
             }
             switch (input.handle(event, viewOf(*game), events)) {
@@ -294,12 +328,14 @@ int main(int argc, char** argv) {
         if (watcher) {
             const bool more = watcher->frame();
             screen.present();
+            statusLog.frameShown(framesShown++, shownStatus());
             if (!more) {
                 break;
             }
         } else {
             for (const ButtonEvent& e : events) cabinet->button(e.button, e.down);
             screen.present(cabinet->frame());
+            statusLog.frameShown(framesShown++, shownStatus());
             printWarnings(cabinet->takeWarnings());
             if (game->quitRequested) {
                 break;
@@ -313,6 +349,7 @@ int main(int argc, char** argv) {
         cabinet.reset();
     }
 
+    screen.close();
     releaseMedia(game->media);
     SDL_FreeSurface(game->media.canvas.screen);
     game->media.canvas.screen = nullptr;

@@ -1,7 +1,9 @@
 // How the game's 320 x 240 picture reaches the window: upright (a quarter turn
 // counter-clockwise, so the ship flies up a portrait window and every word reads the right
-// way up), upright the other way (for a monitor turned clockwise), or wide as drawn. One pass
-// turns the picture and turns its 16-bit pixels into the window's 32-bit ones through a table.
+// way up), upright the other way (for a monitor turned clockwise), or wide as drawn. The
+// 16-bit picture's pixels become 32-bit ones through a table (SDL's own conversion of 16-bit
+// pixels rounds some greens differently from the game's screenshots), and the renderer turns
+// and scales it.
 #pragma once
 
 #include <array>
@@ -49,7 +51,7 @@ constexpr Size presentedSize(Presentation p, Size source) {
     return presentationInfo(p).portrait ? Size{source.h, source.w} : source;
 }
 
-// Every 16-bit pixel value's 32-bit counterpart in the window's format.
+// Every 16-bit pixel value's 32-bit counterpart in another format, as SDL_GetRGB reads it.
 class ColourLookup {
   public:
     ColourLookup() = default;
@@ -62,16 +64,24 @@ class ColourLookup {
     std::shared_ptr<const std::array<std::uint32_t, 65536>> table_;
 };
 
-// A picture in memory: pitch is in pixels.
-template <typename Pixel>
-struct PixelView {
-    Pixel* pixels = nullptr;
-    int w = 0, h = 0, pitch = 0;
+// How the renderer draws the picture for a presentation: the unturned picture, scale times
+// its size, drawn into the rectangle x, y, w, h and turned about its centre by angle degrees
+// clockwise (as SDL_RenderCopyEx takes them), so that the turned picture covers the presented
+// size times scale from left, top.
+struct RendererCopy {
+    double angle = 0;
+    double x = 0, y = 0, w = 0, h = 0;
 };
-
-// Copies source into target, turned for the presentation, each pixel looked up and drawn as a
-// scale x scale square. target must be presentedSize(p, source) x scale large.
-void presentPicture(Presentation p, PixelView<const std::uint16_t> source,
-                    PixelView<std::uint32_t> target, const ColourLookup& colours, int scale = 1);
+constexpr RendererCopy rendererCopy(Presentation p, Size source, int scale, int left, int top) {
+    const Size shown = presentedSize(p, source);
+    const double w = static_cast<double>(source.w) * scale;
+    const double h = static_cast<double>(source.h) * scale;
+    const double x = left + (static_cast<double>(shown.w) * scale - w) / 2;
+    const double y = top + (static_cast<double>(shown.h) * scale - h) / 2;
+    const double angle = p == Presentation::Upright        ? -90
+                         : p == Presentation::UprightOther ? 90
+                                                           : 0;
+    return {angle, x, y, w, h};
+}
 
 }  // namespace arcwing

@@ -132,9 +132,9 @@ void readBinding(ReadState& state, bool pad, const std::string& name, std::strin
             continue;
         }
         int code = -1;
-        SDLKey key{};
+        SDL_Keycode key{};
         if (pad ? padButtonFromName(item, code) : keyFromName(item, key)) {
-            line.codes.push_back(pad ? code : static_cast<int>(key));
+            line.codes.push_back(pad ? code : keySlot(key));
         } else {
             state.warn(std::string(pad ? "unknown pad button \"" : "unknown key \"") +
                        std::string(item) + "\"; the line is ignored");
@@ -190,8 +190,7 @@ void applyBindings(ReadState& state, bool pad, std::array<Action, N>& table) {
             if (boundOnLine[code] != 0 && table[code] != line.action) {
                 state.line = line.line;
                 state.warn("\"" +
-                           (pad ? std::string(kPadButtonNames[code])
-                                : keyName(static_cast<SDLKey>(code))) +
+                           (pad ? std::string(kPadButtonNames[code]) : keyName(keyOfSlot(code))) +
                            "\" is already bound to " + actionInfo(table[code]).name + " on line " +
                            std::to_string(boundOnLine[code]));
                 continue;
@@ -260,15 +259,16 @@ std::string settingsFileText(const Settings& settings) {
         "\n"
         "[keys]\n"
         "# Several keys per action, separated by commas; an empty list leaves the action\n"
-        "# without a key. Names as SDL gives them: a to z, 0 to 9, up, down, left, right,\n"
-        "# space, return, tab, backspace, escape, left shift, right ctrl, f1 to f12, [0] to [9]\n"
-        "# and enter on the keypad; comma, semicolon, hash and equals by those words.\n"
+        "# without a key. Names as SDL gives them, in any case: A to Z, 0 to 9, Up, Down,\n"
+        "# Left, Right, Space, Return, Tab, Backspace, Escape, Left Shift, Right Ctrl, F1 to\n"
+        "# F12, Keypad 0 to Keypad 9 and Keypad Enter; comma, semicolon, hash and equals by\n"
+        "# those words.\n"
         "# Directions are as seen on the screen, whichever way the picture is turned.\n";
     for (const ActionInfo& info : kActions) {
         std::string keys;
-        for (int key = 0; key < SDLK_LAST; ++key) {
-            if (settings.bindings.keys[key] == info.action) {
-                keys += (keys.empty() ? "" : ", ") + keyName(static_cast<SDLKey>(key));
+        for (int slot = 0; slot < kKeySlots; ++slot) {
+            if (settings.bindings.keys[slot] == info.action) {
+                keys += (keys.empty() ? "" : ", ") + keyName(keyOfSlot(slot));
             }
         }
         text += std::string(info.name) + " = " + keys + "\n";

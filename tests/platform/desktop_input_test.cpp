@@ -4,40 +4,42 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/direction_turning.h"
 #include "platform/frame_pacer.h"
 
 namespace arcwing {
 namespace {
 
-SDL_Event key(SDLKey sym, bool down, SDLMod mod = KMOD_NONE) {
+SDL_Event key(SDL_Keycode sym, bool down, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = sym;
     e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
     return e;
 }
 
 SDL_Event padButton(int button, bool down) {
     SDL_Event e{};
-    e.type = down ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP;
-    e.jbutton.button = static_cast<Uint8>(button);
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
     return e;
 }
 
 SDL_Event stick(int axis, int value) {
     SDL_Event e{};
-    e.type = SDL_JOYAXISMOTION;
-    e.jaxis.axis = static_cast<Uint8>(axis);
-    e.jaxis.value = static_cast<Sint16>(value);
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = static_cast<Uint8>(axis);
+    e.caxis.value = static_cast<Sint16>(value);
     return e;
 }
 
-SDL_Event focus(bool gained, Uint8 state = SDL_APPINPUTFOCUS) {
+SDL_Event focus(Uint8 change) {
     SDL_Event e{};
-    e.type = SDL_ACTIVEEVENT;
-    e.active.gain = gained ? 1 : 0;
-    e.active.state = state;
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = change;
     return e;
 }
 
@@ -82,12 +84,12 @@ struct Desk {
 
 TEST(DesktopKeys, DefaultBindingsInTheWidePicture) {
     struct Case {
-        SDLKey key;
+        SDL_Keycode key;
         int first, second;
     };
     const Case cases[] = {
-        {SDLK_UP, 0, -1},    {SDLK_KP7, 1, -1},    {SDLK_KP9, 7, -1},        {SDLK_KP1, 3, -1},
-        {SDLK_KP3, 5, -1},   {SDLK_z, 12, -1},     {SDLK_SPACE, 12, -1},     {SDLK_x, 15, -1},
+        {SDLK_UP, 0, -1},    {SDLK_KP_7, 1, -1},   {SDLK_KP_9, 7, -1},       {SDLK_KP_1, 3, -1},
+        {SDLK_KP_3, 5, -1},  {SDLK_z, 12, -1},     {SDLK_SPACE, 12, -1},     {SDLK_x, 15, -1},
         {SDLK_a, 17, -1},    {SDLK_s, 16, -1},     {SDLK_RETURN, 8, -1},     {SDLK_1, 8, -1},
         {SDLK_p, 8, -1},     {SDLK_5, 9, -1},      {SDLK_c, 9, -1},          {SDLK_TAB, 13, -1},
         {SDLK_PLUS, 10, -1}, {SDLK_MINUS, 11, -1}, {SDLK_BACKSPACE, 18, 14},
@@ -233,20 +235,33 @@ TEST(DesktopRules, EscapeByScreen) {
     }
 }
 
+// A game abandoned during the continue countdown goes back to the title with the game's
+// countdown flag still set: the title is no countdown, and Escape quits from it.
+TEST(DesktopRules, TheCountdownEndsWithPlay) {
+    auto game = std::make_unique<GameState>();
+    game->continueActive = 1;
+    game->mode = GameMode::Play;
+    EXPECT_TRUE(viewOf(*game).continueActive);
+    EXPECT_EQ(escapeButtons(viewOf(*game)), (EscapeButtons{-1, -1}));
+    game->mode = GameMode::Title;
+    EXPECT_FALSE(viewOf(*game).continueActive);
+    EXPECT_EQ(escapeButtons(viewOf(*game)), (EscapeButtons{ButtonModifier, ButtonVolumeDown}));
+}
+
 TEST(DesktopRules, LosingTheFocusPausesPlayOnceAndLetsGoOfEverything) {
     struct Case {
         const char* name;
         GameView view;
-        Uint8 state;
+        Uint8 change;
         bool pauses;
     };
     const Case cases[] = {
-        {"play, focus lost", kPlaying, SDL_APPINPUTFOCUS, true},
-        {"play, minimised", kPlaying, SDL_APPACTIVE, true},
-        {"play, mouse left the window", kPlaying, SDL_APPMOUSEFOCUS, false},
-        {"already paused", kPaused, SDL_APPINPUTFOCUS, false},
-        {"countdown", kCountdown, SDL_APPINPUTFOCUS, false},
-        {"title", kTitle, SDL_APPINPUTFOCUS, false},
+        {"play, focus lost", kPlaying, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {"play, minimised", kPlaying, SDL_WINDOWEVENT_MINIMIZED, true},
+        {"play, mouse left the window", kPlaying, SDL_WINDOWEVENT_LEAVE, false},
+        {"already paused", kPaused, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"countdown", kCountdown, SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {"title", kTitle, SDL_WINDOWEVENT_FOCUS_LOST, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +269,8 @@ TEST(DesktopRules, LosingTheFocusPausesPlayOnceAndLetsGoOfEverything) {
         d.send(key(SDLK_LEFT, true), c.view);
         d.send(key(SDLK_z, true), c.view);
         d.send(padButton(1, true), c.view);
-        d.send(focus(false, c.state), c.view);
-        const bool mouseOnly = c.state == SDL_APPMOUSEFOCUS;
+        d.send(focus(c.change), c.view);
+        const bool mouseOnly = c.change == SDL_WINDOWEVENT_LEAVE;
         EXPECT_EQ(d.in.moveLeft + d.in.held[ButtonFire] + d.in.held[ButtonBomb], mouseOnly ? 3 : 0);
         // The pause is a start press the next frame sees, let go of a frame later.
         EXPECT_EQ(d.in.pressed(ButtonStart), c.pauses);
@@ -266,9 +281,26 @@ TEST(DesktopRules, LosingTheFocusPausesPlayOnceAndLetsGoOfEverything) {
         d.send(key(SDLK_z, false), c.view);
         d.send(padButton(1, false), c.view);
         EXPECT_EQ(d.heldButtons(), 0);
-        d.send(focus(true), c.view);
+        d.send(focus(SDL_WINDOWEVENT_FOCUS_GAINED), c.view);
         EXPECT_EQ(d.events.size(), 0u);
     }
+}
+
+// SDL 2 repeats a held key's key-down; a repeat is not a press (auto-fire is the game's own),
+// and a held F11 or F10 acts once.
+TEST(DesktopKeys, RepeatedKeyDownsChangeNothing) {
+    Desk d;
+    d.send(key(SDLK_z, true));
+    const int presses = d.in.pressCount[ButtonFire];
+    d.send(key(SDLK_z, true, KMOD_NONE, true));
+    d.send(key(SDLK_z, true, KMOD_NONE, true), kPlaying, true);
+    EXPECT_EQ(d.events.size(), 0u);
+    EXPECT_EQ(d.in.held[ButtonFire], 1);
+    EXPECT_GE(d.in.pressCount[ButtonFire], presses);
+    EXPECT_EQ(d.send(key(SDLK_F11, true, KMOD_NONE, true)), DesktopRequest::None);
+    EXPECT_EQ(d.send(key(SDLK_F10, true, KMOD_NONE, true)), DesktopRequest::None);
+    d.send(key(SDLK_z, false));
+    EXPECT_EQ(d.in.held[ButtonFire], 0);
 }
 
 TEST(DesktopKeys, WindowActionsAreNotButtons) {

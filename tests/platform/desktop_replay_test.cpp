@@ -24,7 +24,7 @@
 namespace arcwing {
 namespace {
 
-SDL_Event keyEvent(SDLKey sym, bool down) {
+SDL_Event keyEvent(SDL_Keycode sym, bool down) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = sym;
@@ -33,9 +33,8 @@ SDL_Event keyEvent(SDLKey sym, bool down) {
 
 SDL_Event focusLost() {
     SDL_Event e{};
-    e.type = SDL_ACTIVEEVENT;
-    e.active.gain = 0;
-    e.active.state = SDL_APPINPUTFOCUS;
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     return e;
 }
 

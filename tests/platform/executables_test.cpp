@@ -53,6 +53,18 @@ TEST(DesktopGame, BadValuesAreErrorsNamingThem) {
     EXPECT_NE(help.output.find("--write-settings"), std::string::npos) << help.output;
 }
 
+// The runner's help is its usage on standard output and success, whatever else is given; an
+// unknown option is still an error.
+TEST(Runner, HelpPrintsTheUsage) {
+    for (const char* args : {" --help", " -h", " --frames 10 --help"}) {
+        SCOPED_TRACE(args);
+        const CommandOutcome o = runCommand(std::string(ARCWING_REPLAY) + args + " 2>/dev/null");
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.output.rfind("usage: arcwing-replay", 0), 0u) << o.output;
+    }
+    EXPECT_EQ(runCommand(ARCWING_REPLAY " --helpful").status, 2);
+}
+
 TEST(DesktopGame, WriteSettingsNeverReplacesThePlayersFile) {
     char folder[] = "/tmp/arcwing-write-settings-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

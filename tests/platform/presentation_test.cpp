@@ -1,10 +1,11 @@
-// The picture reaches the window turned for the presentation, every pixel looked up once, and
-// at a whole-number scale that fits the display.
+// The picture reaches the window turned for the presentation by the renderer, at a
+// whole-number scale that fits the display.
 #include "platform/presentation.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/screen_fit.h"
@@ -12,66 +13,49 @@
 namespace arcwing {
 namespace {
 
-struct Formats {
-    SDL_Surface* from = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
-    SDL_Surface* to = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ~Formats() {
-        SDL_FreeSurface(from);
-        SDL_FreeSurface(to);
-    }
-    ColourLookup lookup() const { return ColourLookup(*from->format, *to->format); }
-};
-
 TEST(Presentation, SixteenBitColoursBecomeThirtyTwoBit) {
-    const Formats formats;
-    const ColourLookup colours = formats.lookup();
-    EXPECT_EQ(colours[0x0000], 0x000000u);
-    EXPECT_EQ(colours[0xFFFF], 0xFFFFFFu);
-    EXPECT_EQ(colours[0xF800], 0xFF0000u);
-    EXPECT_EQ(colours[0x07E0], 0x00FF00u);
-    EXPECT_EQ(colours[0x001F], 0x0000FFu);
+    SDL_PixelFormat* from = SDL_AllocFormat(SDL_PIXELFORMAT_RGB565);
+    SDL_PixelFormat* to = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    const ColourLookup colours(*from, *to);
+    SDL_FreeFormat(from);
+    SDL_FreeFormat(to);
+    EXPECT_EQ(colours[0x0000], 0xFF000000u);
+    EXPECT_EQ(colours[0xFFFF], 0xFFFFFFFFu);
+    EXPECT_EQ(colours[0xF800], 0xFFFF0000u);
+    EXPECT_EQ(colours[0x07E0], 0xFF00FF00u);  // full green, as the game's screenshots have it
+    EXPECT_EQ(colours[0x001F], 0xFF0000FFu);
 }
 
-// A 3 x 2 picture with a pixel per letter, presented into a target with a wider pitch, so a
-// wrong row or column stride shows.
-TEST(Presentation, EachPresentationTurnsThePicture) {
-    const Formats formats;
-    const ColourLookup colours = formats.lookup();
-    // a b c
-    // d e f
-    const std::vector<std::uint16_t> picture{'a', 'b', 'c', 0, 'd', 'e', 'f', 0};  // pitch 4
+// The rectangle the unturned picture is drawn into, and the turn, put the turned picture
+// exactly on the presented size times the scale from the placement's corner: the renderer
+// turns about the rectangle's centre, so the centres must agree. Upright turns a quarter
+// counter-clockwise (SDL counts clockwise).
+TEST(Presentation, TheRendererTurnsThePictureOntoItsPlace) {
     struct Case {
         Presentation presentation;
-        int scale;
-        std::vector<std::string> rows;
+        int scale, left, top;
+        RendererCopy expected;
     };
     const Case cases[] = {
-        {Presentation::Upright, 1, {"cf", "be", "ad"}},
-        {Presentation::UprightOther, 1, {"da", "eb", "fc"}},
-        {Presentation::Wide, 1, {"abc", "def"}},
-        {Presentation::Upright, 2, {"ccff", "ccff", "bbee", "bbee", "aadd", "aadd"}},
-        {Presentation::Wide,
-         3,
-         {"aaabbbccc", "aaabbbccc", "aaabbbccc", "dddeeefff", "dddeeefff", "dddeeefff"}},
+        {Presentation::Upright, 1, 0, 0, {-90, -40, 40, 320, 240}},
+        {Presentation::UprightOther, 1, 0, 0, {90, -40, 40, 320, 240}},
+        {Presentation::Wide, 1, 0, 0, {0, 0, 0, 320, 240}},
+        {Presentation::Upright, 3, 100, 20, {-90, -20, 140, 960, 720}},
+        {Presentation::Wide, 2, 7, 9, {0, 7, 9, 640, 480}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(presentationInfo(c.presentation).name) + " x" +
                      std::to_string(c.scale));
-        const Size size = presentedSize(c.presentation, {3, 2});
-        const int pitch = size.w * c.scale + 5;
-        std::vector<std::uint32_t> target(static_cast<std::size_t>(pitch) * size.h * c.scale,
-                                          0xDEAD);
-        presentPicture(c.presentation, {picture.data(), 3, 2, 4},
-                       {target.data(), size.w * c.scale, size.h * c.scale, pitch}, colours,
-                       c.scale);
-        ASSERT_EQ(c.rows.size(), static_cast<std::size_t>(size.h * c.scale));
-        for (std::size_t y = 0; y < c.rows.size(); ++y) {
-            for (std::size_t x = 0; x < c.rows[y].size(); ++x) {
-                EXPECT_EQ(target[y * pitch + x], colours[static_cast<std::uint16_t>(c.rows[y][x])])
-                    << "at " << x << "," << y;
-            }
-            EXPECT_EQ(target[y * pitch + c.rows[y].size()], 0xDEADu) << "past row " << y;
-        }
+        const RendererCopy copy = rendererCopy(c.presentation, {320, 240}, c.scale, c.left, c.top);
+        EXPECT_EQ(copy.angle, c.expected.angle);
+        EXPECT_EQ(copy.x, c.expected.x);
+        EXPECT_EQ(copy.y, c.expected.y);
+        EXPECT_EQ(copy.w, c.expected.w);
+        EXPECT_EQ(copy.h, c.expected.h);
+        // Turned about its centre, the rectangle covers the presented size from the corner.
+        const Size shown = presentedSize(c.presentation, {320 * c.scale, 240 * c.scale});
+        EXPECT_EQ(copy.x + copy.w / 2, c.left + shown.w / 2.0);
+        EXPECT_EQ(copy.y + copy.h / 2, c.top + shown.h / 2.0);
     }
 }
 

@@ -93,7 +93,7 @@ TEST(Settings, LinesGoodAndBad) {
          }},
         {"one key for two actions: the first line keeps it",
          "[keys]\nfire = f\nbomb = f, b\n",
-         {"t.ini:3: \"f\" is already bound to fire on line 2"},
+         {"t.ini:3: \"F\" is already bound to fire on line 2"},
          [](const Settings& s) {
              EXPECT_EQ(s.bindings.forKey(SDLK_f), Action::Fire);
              EXPECT_EQ(s.bindings.forKey(SDLK_b), Action::Bomb);
@@ -102,7 +102,7 @@ TEST(Settings, LinesGoodAndBad) {
          "[keys]\nup-left = [7], comma\nturn =\n",
          {},
          [](const Settings& s) {
-             EXPECT_EQ(s.bindings.forKey(SDLK_KP7), Action::UpLeft);
+             EXPECT_EQ(s.bindings.forKey(SDLK_KP_7), Action::UpLeft);
              EXPECT_EQ(s.bindings.forKey(SDLK_COMMA), Action::UpLeft);
              EXPECT_EQ(s.bindings.forKey(SDLK_TAB), Action::None);
          }},
@@ -157,6 +157,59 @@ struct Scratch {
         return names;
     }
 };
+
+// Files written when the game ran on SDL 1.2 name some keys as it did; they read as the same
+// keys, and the game writes today's names.
+TEST(Settings, OldKeyNamesReadAsTodays) {
+    for (const OldKeyName& renamed : kOldKeyNames) {
+        SCOPED_TRACE(renamed.old);
+        SDL_Keycode old = SDLK_UNKNOWN, current = SDLK_UNKNOWN;
+        ASSERT_TRUE(keyFromName(renamed.current, current));
+        ASSERT_TRUE(keyFromName(renamed.old, old));
+        EXPECT_EQ(old, current);
+        EXPECT_EQ(keyName(old), renamed.current);
+    }
+    struct KeyCase {
+        const char* name;
+        SDL_Keycode key;
+        const char* written;
+    };
+    const KeyCase cases[] = {
+        {"left ctrl", SDLK_LCTRL, "Left Ctrl"},
+        {"[1]", SDLK_KP_1, "Keypad 1"},
+        {"enter", SDLK_KP_ENTER, "Keypad Enter"},
+        {"return", SDLK_RETURN, "Return"},
+        {"z", SDLK_z, "Z"},
+        {"SPACE", SDLK_SPACE, "Space"},
+        {"f10", SDLK_F10, "F10"},
+        {"up", SDLK_UP, "Up"},
+        {"comma", SDLK_COMMA, "comma"},
+        {"Keypad 7", SDLK_KP_7, "Keypad 7"},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Keycode key = SDLK_UNKNOWN;
+        ASSERT_TRUE(keyFromName(c.name, key));
+        EXPECT_EQ(key, c.key);
+        EXPECT_EQ(keyName(key), c.written);
+    }
+    SDL_Keycode key = SDLK_UNKNOWN;
+    EXPECT_FALSE(keyFromName("[10]", key));
+    EXPECT_FALSE(keyFromName("unknown key", key));
+
+    std::vector<std::string> warnings;
+    const Settings old =
+        readSettings("[keys]\nfire = left ctrl, [0]\nstart = enter\nup-left = [7], page up\n",
+                     "old.ini", warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(old.bindings.forKey(SDLK_LCTRL), Action::Fire);
+    EXPECT_EQ(old.bindings.forKey(SDLK_KP_0), Action::Fire);
+    EXPECT_EQ(old.bindings.forKey(SDLK_KP_ENTER), Action::Start);
+    EXPECT_EQ(old.bindings.forKey(SDLK_PAGEUP), Action::UpLeft);
+    const std::string written = settingsFileText(old);
+    EXPECT_NE(written.find("fire = Keypad 0, Left Ctrl\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("start = Keypad Enter\n"), std::string::npos) << written;
+}
 
 TEST(Settings, TheWrittenFileReadsBackWithoutWarnings) {
     Settings settings;

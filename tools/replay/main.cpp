@@ -1,10 +1,17 @@
 // arcwing-replay: runs the game headlessly from an input script and prints what happened.
 #include <iostream>
+#include <string_view>
 
 #include "headless.h"
 #include "platform/data_dir.h"
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << arcwing::kHeadlessUsage;
+            return 0;
+        }
+    }
     arcwing::HeadlessOptions options;
     std::string error;
     if (!arcwing::parseHeadlessArgs(argc, argv, options, error)) {

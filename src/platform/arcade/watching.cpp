@@ -18,7 +18,7 @@ namespace {
 inline constexpr long kTitleHoldFrames = 120;
 
 struct WatchKeyRow {
-    SDLKey key;
+    SDL_Keycode key;
     WatchKey action;
 };
 inline constexpr std::array<WatchKeyRow, 7> kWatchKeys{{
@@ -57,7 +57,7 @@ bool readWatchScript(const std::string& path, WatchScript& out, std::string& err
     return true;
 }
 
-WatchKey watchKeyFor(SDLKey key) {
+WatchKey watchKeyFor(SDL_Keycode key) {
     for (const WatchKeyRow& row : kWatchKeys) {
         if (row.key == key) {
             return row.action;

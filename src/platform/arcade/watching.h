@@ -24,7 +24,7 @@ bool readWatchScript(const std::string& path, WatchScript& out, std::string& err
 
 enum class WatchKey { None, FastForward, Pause, End };
 // What a key does while watching.
-WatchKey watchKeyFor(SDLKey key);
+WatchKey watchKeyFor(SDL_Keycode key);
 
 class Watcher {
   public:
