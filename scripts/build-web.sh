@@ -18,6 +18,12 @@ deps=$(ARCWING_JOBS="$jobs" ./scripts/web-deps.sh | tail -n 1)
 
 # emcc's optimiser runs acorn, which Debian keeps in node's system folder.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+# A new set of libraries (a new key) is a fresh configuration: pkg-config's findings are kept
+# in the cache.
+cache=build/web/CMakeCache.txt
+if [ -f "$cache" ] && ! grep -qxF "ARCWING_WEB_DEPS:PATH=$deps" "$cache"; then
+  rm -f "$cache"
+fi
 cmake --preset web -DARCWING_WEB_DEPS="$deps" >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done

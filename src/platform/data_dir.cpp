@@ -15,11 +15,13 @@
 
 // Under node a WebAssembly program is its .js file, and /proc/self/exe names node itself: the
 // program's folder is the script's. (A page has none; its data is preloaded at a fixed place.)
+// (JavaScript inside EM_JS: clang-format would split its operators.)
+// clang-format off
 EM_JS(char*, arcwing_script_folder, (), {
-    if (typeof __dirname != = "string")
-        return 0;
+    if (typeof __dirname != "string") return 0;
     return allocateUTF8(__dirname);
 });
+// clang-format on
 #endif
 
 namespace arcwing {
