@@ -161,8 +161,9 @@ SDL_Surface* runFrame(bool withEvents) {
     // A game over, a kept score or a finished recording: the files go to the storage.
     const GameMode mode = web->game->mode;
     const bool entering = web->cabinet->enteringInitials();
-    if (mode == GameMode::GameOver && web->lastMode == GameMode::Play &&
-        web->gameEnds.size() < web->gameEnds.capacity()) {
+    const bool wasPlaying = web->lastMode == GameMode::Play || web->lastMode == GameMode::StageLoad;
+    const bool ended = mode == GameMode::GameOver || mode == GameMode::Title;
+    if (wasPlaying && ended && web->gameEnds.size() < web->gameEnds.capacity()) {
         web->gameEnds.emplace_back(web->cabinet->frames(), hashGameState(*web->game));
     }
     if (mode != web->lastMode || entering != web->lastEntering ||

@@ -136,9 +136,9 @@ async function main() {
         "Module.ccall('arcwing_status', 'string', [], []) : ''");
       return text ? JSON.parse(text) : null;
     };
-    const keyCodes = { "5": 53, "1": 49, z: 90, ArrowLeft: 37, ArrowUp: 38, Backspace: 8,
+    const keyCodes = { Escape: 27, "5": 53, "1": 49, z: 90, ArrowLeft: 37, ArrowUp: 38, Backspace: 8,
       Enter: 13, a: 65 };
-    const codes = { "5": "Digit5", "1": "Digit1", z: "KeyZ", ArrowLeft: "ArrowLeft",
+    const codes = { Escape: "Escape", "5": "Digit5", "1": "Digit1", z: "KeyZ", ArrowLeft: "ArrowLeft",
       ArrowUp: "ArrowUp", Backspace: "Backspace", Enter: "Enter", a: "KeyA" };
     const key = (type, k) => page("Input.dispatchKeyEvent", {
       type, key: k, code: codes[k], windowsVirtualKeyCode: keyCodes[k],
@@ -171,20 +171,18 @@ async function main() {
       "upright at a whole-number scale: " + title.presentation + " x" + title.scale);
     await page("Runtime.evaluate", { expression: "Module.canvas.focus()" });
     await press("5");
-    await press("1");
-    if (process.env.ARCWING_PAGE_DEBUG) {
-      for (let i = 0; i < 10; i++) {
-        const d = await status();
-        console.log(Date.now() - started, d.frames, d.game.frame, d.game.mode, d.game.stage, d.game.credits,
-          JSON.stringify(d.game.input.pressCount), await evaluate("document.hidden + ' ' + document.hasFocus()"));
-        await new Promise((r) => setTimeout(r, 1000));
-      }
-    }
+    // Start for one frame, as a tap: held into the game, it would pause it.
+    await press("1", 1);
     const play = await waitFor("stage 1", async () => {
       const s = await status();
       return s.game.mode === "Play" && s.game.stage === 1 ? s : null;
     });
     check(true, "coin and start begin stage 1 (frame " + play.game.frame + ")");
+    if ((await status()).game.paused) {
+      console.log("note: the game paused at its start; Escape resumes it");
+      await press("Escape");
+      await waitFor("the game going on", async () => !(await status()).game.paused, 30);
+    }
     const x0 = (await status()).game.ship;
     await key("keyDown", "ArrowLeft");
     const moved = await waitFor("the ship moving", async () => {
