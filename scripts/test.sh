@@ -69,3 +69,6 @@ ARCWING_JOBS="$jobs" ./scripts/cross-check.sh --if-set-up
 # WebAssembly runner under node must play every golden replay as the native one does.
 echo "== WebAssembly check"
 ARCWING_JOBS="$jobs" ./scripts/web-check.sh
+# The page itself in headless Chromium, against the native runner.
+echo "== the page in headless Chromium"
+ARCWING_JOBS="$jobs" ./scripts/web-page-check.sh

@@ -138,15 +138,16 @@ void handleEvents() {
 // One game frame: the arcade, or the watched recording. Returns the picture to show.
 SDL_Surface* runFrame(bool withEvents) {
     if (web->watcher) {
-        if (web->holdAt >= 0 && web->watcher->frames() >= web->holdAt) {
+        // (frames() counts the frames run: frame N has run once it is N + 1.)
+        if (web->holdAt >= 0 && web->watcher->frames() > web->holdAt) {
             return web->game->media.canvas.screen;  // held for a screenshot
         }
         if (!web->watchEnded && !web->watcher->frame()) {
             web->watchEnded = true;
             page_status("The recording has ended. Reload the page to play.");
         }
-        const long frame = web->watcher->frames();
-        if (frame % kCheckpointEvery == 0 &&
+        const long frame = web->watcher->frames() - 1;  // the frame just run
+        if (frame >= 0 && frame % kCheckpointEvery == 0 &&
             web->checkpoints.size() < web->checkpoints.capacity() &&
             (web->checkpoints.empty() || web->checkpoints.back().first != frame)) {
             web->checkpoints.emplace_back(frame, hashGameState(*web->game));
@@ -218,7 +219,8 @@ EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
         return "{}";
     }
     const GameState& game = *web->game;
-    const long frame = web->watcher ? web->watcher->frames() : web->cabinet->frames();
+    // The frame last run, numbered as arcwing-replay numbers the frames it dumps.
+    const long frame = (web->watcher ? web->watcher->frames() : web->cabinet->frames()) - 1;
     std::string text = "{\"frames\":" + std::to_string(web->frames) +
                        ",\"scale\":" + std::to_string(web->choice.scale) + ",\"presentation\":\"" +
                        presentationInfo(web->choice.presentation).name +

@@ -229,12 +229,12 @@ async function main() {
     await waitFor("the files written to the browser's storage",
       async () => (await evaluate("arcwingPage.syncs")) > syncs && !(await evaluate("arcwingPage.syncing")));
     const before = JSON.parse(await files());
-    const scoreFiles = Object.keys(before).filter((p) => /scores/.test(p));
     await open("");
     const after = JSON.parse(await files());
-    check(scoreFiles.length > 0 && scoreFiles.every((p) => after[p] === before[p]) &&
-      Object.keys(before).every((p) => p in after),
-      "the high-score table and " + Object.keys(before).length + " player file(s) survive a reload");
+    const kept = Object.keys(before).filter((p) => after[p] === before[p]);
+    check(kept.length > 0 && kept.length === Object.keys(before).length,
+      "the player's " + Object.keys(before).length + " file(s) (" +
+      Object.keys(before).map((p) => path.basename(p)).join(", ") + ") survive a reload");
 
     // ---- A golden replay watched in the page ----
     const golden = fs.readFileSync(path.join(replays, "session.checkpoints"), "utf8")
