@@ -61,3 +61,14 @@ rm -rf "$fuzz_work"
 # installed the cross toolchain; elsewhere it says so and passes.
 echo "== 32-bit ARM cross-check"
 ARCWING_JOBS="$jobs" ./scripts/cross-check.sh --if-set-up
+
+# ---- WebAssembly ------------------------------------------------------------------------
+# The browser build, checked against this one (docs/platforms.md): scripts/build-web.sh
+# installs emscripten and chromium where they are missing (scripts/setup-web.sh), builds SDL 2
+# and the other libraries for WebAssembly once into ~/.cache/arcwing, then the game; the
+# WebAssembly runner under node must play every golden replay as the native one does.
+echo "== WebAssembly check"
+ARCWING_JOBS="$jobs" ./scripts/web-check.sh
+# The page itself in headless Chromium, against the native runner.
+echo "== the page in headless Chromium"
+ARCWING_JOBS="$jobs" ./scripts/web-page-check.sh

@@ -10,6 +10,20 @@
 
 #include "shell/assets.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under node a WebAssembly program is its .js file, and /proc/self/exe names node itself: the
+// program's folder is the script's. (A page has none; its data is preloaded at a fixed place.)
+// (JavaScript inside EM_JS: clang-format would split its operators.)
+// clang-format off
+EM_JS(char*, arcwing_script_folder, (), {
+    if (typeof __dirname != "string") return 0;
+    return allocateUTF8(__dirname);
+});
+// clang-format on
+#endif
+
 namespace arcwing {
 namespace fs = std::filesystem;
 
@@ -108,11 +122,18 @@ DataDirPlaces runningProgramPlaces(const std::string& fromOption,
     if (const char* fromEnvironment = std::getenv(kDataDirVariable)) {
         places.fromEnvironment = fromEnvironment;
     }
+#ifdef __EMSCRIPTEN__
+    if (char* folder = arcwing_script_folder()) {
+        places.executableDir = folder;
+        std::free(folder);
+    }
+#else
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         places.executableDir = executable.parent_path().string();
     }
+#endif
     places.buildTreeRelative = buildTreeRelative;
 #ifdef ARCWING_INSTALLED_DATA_RELATIVE
     places.installedRelative = ARCWING_INSTALLED_DATA_RELATIVE;

@@ -14,7 +14,6 @@ namespace {
 
 inline constexpr int kAudioRate = 22050;
 inline constexpr int kAudioChannels = 1;
-inline constexpr int kAudioBuffer = 128;  // samples
 
 }  // namespace
 
@@ -59,7 +58,8 @@ int startUp(GameState& game, const StartupOptions& options) {
     }
     SDL_ShowCursor(0);
     // Without an audio device the game simply plays silently.
-    media.audioOpen = Mix_OpenAudio(kAudioRate, AUDIO_S16LSB, kAudioChannels, kAudioBuffer) == 0;
+    media.audioOpen =
+        Mix_OpenAudio(kAudioRate, AUDIO_S16LSB, kAudioChannels, options.audioBuffer) == 0;
 
     loadFixedMedia(media, options.convertToDisplay);
 

@@ -14,6 +14,9 @@ struct StartupOptions {
     // host presents it (the desktop turns and scales it into a window it opens itself).
     bool offscreenCanvas = false;
     const char* windowTitle = "Arcwing";
+    // Samples the mixer mixes at a time: a short buffer keeps the sound close to the picture.
+    // A browser's WebAudio takes nothing shorter than 256 and stutters below about 1024.
+    int audioBuffer = 128;
 };
 
 // Returns 0 when the game is ready for its main loop, otherwise the exit status (the reason

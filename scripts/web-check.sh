@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# The game compiled to WebAssembly, checked against this machine's own build: builds the web
+# preset (scripts/build-web.sh) and the native release runner, then, with the WebAssembly
+# programs running under node:
+#   - the WebAssembly asset generator (run by the build) must write the very files the native
+#     one does;
+#   - the WebAssembly runner plays every golden replay in tests/data/replays and must reach
+#     every checkpoint's state hash, dump every field as saved, and give the same screen
+#     hashes and the same quit frame as the native runner, also when every frame is presented
+#     (--present) as the game's window does;
+#   - the autopilot's game recorded in WebAssembly must be the same input script, a sound log
+#     the same lines and a screenshot the same PNG file as on this machine.
+# It ends with the WebAssembly runner's frames per second as a share of the native runner's.
+#
+# The runner is started as `node build/web/arcwing-replay.js OPTIONS...`, with the native
+# runner's options.
+#
+# usage: scripts/web-check.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs="${ARCWING_JOBS:-$(nproc)}"
+started=$(date +%s)
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'; }
+per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
+
+echo "== builds (native release runner, WebAssembly)"
+mkdir -p build
+build_log=build/web-check-build.log
+if ! { cmake --preset release &&
+  cmake --build --preset release -j"$jobs" --target arcwing-replay arcwing_demo_script &&
+  ARCWING_JOBS="$jobs" ./scripts/build-web.sh; } >"$build_log" 2>&1; then
+  tail -n 40 "$build_log"
+  echo "web-check: a build failed (all of its output is in $build_log)"
+  exit 1
+fi
+grep '^web-deps:' "$build_log" || true
+native=build/release/tools/replay/arcwing-replay
+wasm=(node build/web/arcwing-replay.js)
+echo "$(node --version) runs ${wasm[*]}"
+
+echo "== assets: the WebAssembly generator against the native one"
+if diff -r build/release/assets build/web/assets >/dev/null; then
+  echo "identical: $(find build/web/assets -type f ! -name .stamp | wc -l) files"
+else
+  fail "the WebAssembly asset generator wrote different files:"
+  diff -rq build/release/assets build/web/assets || true
+fi
+
+echo "== golden replays under node"
+work=$(mktemp -d /tmp/arcwing-web-check-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+for checkpoints in tests/data/replays/*.checkpoints; do
+  name=$(basename "$checkpoints" .checkpoints)
+  dir=tests/data/replays
+  failures_before=$failures
+  frames=$(awk '$1 == "frames" { print $2 }' "$checkpoints")
+  list=$(awk '/^[0-9]/ { print $1 }' "$checkpoints" | paste -sd,)
+  "${wasm[@]}" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.wasm"
+  "$native" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.native"
+  # FRAME MODE STAGE STATE-HASH and the quit frame, as the checkpoints file has them.
+  sed -E 's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2 \3 \4/
+          s/^\{"quit":([0-9]+)\}$/quit \1/' "$work/$name.wasm" >"$work/$name.reached"
+  total=$(grep -c '^[0-9]' "$checkpoints")
+  reached=$(grep '^[0-9]' "$checkpoints" | grep -cxFf "$work/$name.reached" || true)
+  if ! diff <(grep -v -e '^#' -e '^frames' "$checkpoints") "$work/$name.reached" >"$work/diff"; then
+    fail "$name: the WebAssembly runner misses checkpoints:"
+    cat "$work/diff"
+  fi
+  # Every dumped field as saved (the saved dumps leave the screen hash out).
+  if ! diff <(grep '"state"' "$work/$name.wasm" | sed 's/,"screen":"[0-9a-f]*"//') \
+      "$dir/$name.json" >/dev/null; then
+    fail "$name: the WebAssembly runner's frame dumps differ from $dir/$name.json"
+  fi
+  # The screens too, against this machine's runner.
+  if ! cmp -s "$work/$name.wasm" "$work/$name.native"; then
+    fail "$name: the WebAssembly and native runners' dumps (with screen hashes) differ"
+    diff "$work/$name.native" "$work/$name.wasm" | head -n 6
+  fi
+  # Every frame's hashes, each frame presented on the display as the game's window does.
+  "${wasm[@]}" --input "$dir/$name.input" --frames "$frames" --present --dump all \
+    --hashes-only >"$work/$name.wasm-all"
+  "$native" --input "$dir/$name.input" --frames "$frames" --present --dump all \
+    --hashes-only >"$work/$name.native-all"
+  every=$(grep -c '"state"' "$work/$name.native-all" || true)
+  if ! cmp -s "$work/$name.wasm-all" "$work/$name.native-all"; then
+    fail "$name: presented frame by frame, the WebAssembly and native hashes differ"
+    diff "$work/$name.native-all" "$work/$name.wasm-all" | head -n 6
+  fi
+  if ((failures == failures_before)); then
+    echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
+      "dumps identical to the native runner's, and state and screen hashes of all" \
+      "$every frames presented"
+  fi
+done
+
+echo "== recording, sound log and screenshot"
+"${wasm[@]}" --autopilot --frames 4450 --logic-only --record "$work/wasm.input" >/dev/null
+"$native" --autopilot --frames 4450 --logic-only --record "$work/native.input" >/dev/null
+if cmp -s "$work/wasm.input" "$work/native.input"; then
+  echo "the autopilot's game recorded in WebAssembly: identical input script" \
+    "($(grep -vc '^#' "$work/wasm.input") events)"
+else
+  fail "the autopilot's game recorded in WebAssembly differs from the native recording"
+fi
+"${wasm[@]}" --autopilot --frames 4450 --dump all >"$work/wasm.autopilot"
+"$native" --autopilot --frames 4450 --dump all >"$work/native.autopilot"
+if cmp -s "$work/wasm.autopilot" "$work/native.autopilot"; then
+  echo "the autopilot's whole dump: identical ($(stat -c %s "$work/wasm.autopilot") bytes)"
+else
+  fail "the autopilot's whole dump differs between WebAssembly and native"
+fi
+"${wasm[@]}" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+  --sound-log "$work/wasm.sounds" >/dev/null
+"$native" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+  --sound-log "$work/native.sounds" >/dev/null
+if cmp -s "$work/wasm.sounds" "$work/native.sounds"; then
+  echo "sound log of the barrage replay: identical ($(grep -vc '^#' "$work/wasm.sounds") lines)"
+else
+  fail "the sound log of the barrage replay differs between WebAssembly and native"
+fi
+"${wasm[@]}" --input tests/data/replays/autopilot.input --frames 1501 \
+  --screenshot "1500:$work/wasm.png" >/dev/null
+"$native" --input tests/data/replays/autopilot.input --frames 1501 \
+  --screenshot "1500:$work/native.png" >/dev/null
+if cmp -s "$work/wasm.png" "$work/native.png"; then
+  echo "screenshot of frame 1500: identical PNG file ($(stat -c %s "$work/wasm.png") bytes)"
+else
+  fail "the screenshot of frame 1500 differs between WebAssembly and native"
+fi
+# A bad option is refused as natively, with the usage and status 2.
+status=0
+"${wasm[@]}" --frames nine >/dev/null 2>"$work/usage" || status=$?
+if [ "$status" = 2 ] && grep -q '^usage: arcwing-replay' "$work/usage"; then
+  echo "a bad option: refused with the usage and status 2"
+else
+  fail "a bad option gave status $status (2 expected)"
+fi
+
+echo "== frames per second (autopilot's game, 4450 frames, drawn)"
+start=$(date +%s.%N)
+"${wasm[@]}" --input tests/data/replays/autopilot.input --frames 4450 >/dev/null
+wasm_seconds=$(seconds_since "$start")
+start=$(date +%s.%N)
+"$native" --input tests/data/replays/autopilot.input --frames 4450 >/dev/null
+native_seconds=$(seconds_since "$start")
+echo "WebAssembly under node: $(per_second 4450 "$wasm_seconds") frames/s ($wasm_seconds s)"
+echo "$(uname -m) native: $(per_second 4450 "$native_seconds") frames/s ($native_seconds s)"
+echo "WebAssembly / native: $(awk -v w="$wasm_seconds" -v n="$native_seconds" \
+  'BEGIN { printf "%.2f", n / w }')"
+
+echo "== web-check took $(($(date +%s) - started)) s"
+if ((failures)); then
+  echo "web-check: $failures check(s) failed"
+  exit 1
+fi
+echo "web-check: the WebAssembly build plays the same game"

@@ -1,0 +1,291 @@
+// The page in a real browser: headless Chromium, driven through the DevTools protocol over a
+// pipe (no packages needed), loads build/web/site from a server on 127.0.0.1 and plays:
+//   - the title appears (and how long it took from the page's start);
+//   - coin and start begin stage 1; the ship moves and fires under synthetic keys;
+//   - the game abandoned, its recorded run is downloaded through the page's link, and the
+//     native runner replays it to the page's own state at the game's end;
+//   - the high-score table and the recordings survive a reload (the browser's storage);
+//   - the session golden replay opened in the page reaches every checkpoint's state hash;
+//   - the canvas at frame 1500 of the autopilot's recording equals the native runner's
+//     screenshot of that frame, turned and scaled as the page shows it (at most one step per
+//     channel, where the browser converts the 16-bit colours).
+// Every wait is for a condition (a status, a file), bounded by a generous time-out.
+//
+// usage: node tests/web/page_check.js NATIVE_RUNNER   (run from the source tree)
+"use strict";
+const { spawn, spawnSync, execFileSync } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+
+const root = process.cwd();
+const site = path.join(root, "build/web/site");
+const replays = path.join(root, "tests/data/replays");
+const native = process.argv[2];
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "arcwing-page-"));
+let failures = 0;
+let passes = 0;
+function check(ok, what) {
+  if (ok) {
+    passes++;
+    console.log("ok: " + what);
+  } else {
+    failures++;
+    console.log("FAIL: " + what);
+  }
+}
+
+// ---- A static server for the site and the golden replays, on the loopback only ----------
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".input": "text/plain" };
+function serve(request, response) {
+  const url = new URL(request.url, "http://127.0.0.1");
+  let base = site;
+  let rel = decodeURIComponent(url.pathname);
+  if (rel.startsWith("/replays/")) {
+    base = replays;
+    rel = rel.slice("/replays".length);
+  }
+  if (rel === "/") rel = "/index.html";
+  const file = path.resolve(base, "." + rel);
+  if (!file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404);
+    response.end("not found");
+    return;
+  }
+  response.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream" });
+  fs.createReadStream(file).pipe(response);
+}
+
+// ---- The DevTools protocol over Chromium's pipe (fd 3 in, fd 4 out, NUL-separated) ------
+class Browser {
+  constructor() {
+    this.process = spawn("/usr/bin/chromium", [
+      "--headless", "--no-sandbox", "--remote-debugging-pipe", "--no-first-run",
+      "--user-data-dir=" + path.join(work, "profile"), "--window-size=900,1200",
+      "--enable-unsafe-swiftshader", "--mute-audio", "about:blank",
+    ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+    this.next = 1;
+    this.waiting = new Map();
+    this.events = [];
+    this.buffer = "";
+    this.stderr = "";
+    this.process.stderr.on("data", (d) => { this.stderr += d; });
+    this.process.stdio[4].on("data", (chunk) => {
+      this.buffer += chunk.toString("utf8");
+      let end;
+      while ((end = this.buffer.indexOf("\0")) >= 0) {
+        const message = JSON.parse(this.buffer.slice(0, end));
+        this.buffer = this.buffer.slice(end + 1);
+        if (message.id && this.waiting.has(message.id)) {
+          const { resolve, reject } = this.waiting.get(message.id);
+          this.waiting.delete(message.id);
+          if (message.error) reject(new Error(JSON.stringify(message.error)));
+          else resolve(message.result);
+        } else if (message.method) {
+          this.events.push(message);
+        }
+      }
+    });
+  }
+  send(method, params = {}, sessionId = undefined) {
+    const id = this.next++;
+    const message = { id, method, params };
+    if (sessionId) message.sessionId = sessionId;
+    this.process.stdio[3].write(JSON.stringify(message) + "\0");
+    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
+  }
+  close() {
+    this.process.kill();
+  }
+}
+
+const sleepTick = () => new Promise((r) => setTimeout(r, 50));
+async function waitFor(what, probe, seconds = 120) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > until) throw new Error("timed out waiting for " + what);
+    await sleepTick();
+  }
+}
+
+async function main() {
+  const server = http.createServer(serve);
+  await new Promise((r) => server.listen(0, "127.0.0.1", r));
+  const origin = "http://127.0.0.1:" + server.address().port;
+  const browser = new Browser();
+  try {
+    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
+    const page = (method, params) => browser.send(method, params, sessionId);
+    await page("Page.enable");
+    await page("Runtime.enable");
+    await browser.send("Browser.setDownloadBehavior",
+      { behavior: "allow", downloadPath: path.join(work, "downloads"), eventsEnabled: true });
+    const evaluate = async (expression) => {
+      const r = await page("Runtime.evaluate", { expression, returnByValue: true });
+      if (r.exceptionDetails) throw new Error(expression + ": " + r.exceptionDetails.text);
+      return r.result.value;
+    };
+    const status = async () => {
+      const text = await evaluate(
+        "typeof Module !== 'undefined' && Module.calledRun && Module._arcwing_status ? " +
+        "Module.ccall('arcwing_status', 'string', [], []) : ''");
+      return text ? JSON.parse(text) : null;
+    };
+    const keyCodes = { Escape: 27, "5": 53, "1": 49, z: 90, ArrowLeft: 37, ArrowUp: 38, Backspace: 8,
+      Enter: 13, a: 65 };
+    const codes = { Escape: "Escape", "5": "Digit5", "1": "Digit1", z: "KeyZ", ArrowLeft: "ArrowLeft",
+      ArrowUp: "ArrowUp", Backspace: "Backspace", Enter: "Enter", a: "KeyA" };
+    const key = (type, k) => page("Input.dispatchKeyEvent", {
+      type, key: k, code: codes[k], windowsVirtualKeyCode: keyCodes[k],
+      text: type === "keyDown" && k.length === 1 ? k : undefined });
+    // A key held until the game has seen it for a few frames, then let go.
+    const press = async (k, frames = 3) => {
+      const before = (await status()).frames;
+      await key("keyDown", k);
+      await waitFor("frames with " + k + " held", async () => (await status()).frames >= before + frames);
+      await key("keyUp", k);
+      const after = (await status()).frames;
+      await waitFor("a frame after " + k, async () => (await status()).frames > after);
+    };
+    const open = async (query) => {
+      const started = Date.now();
+      await page("Page.navigate", { url: origin + "/" + query });
+      await waitFor("the game's start", status);
+      return started;
+    };
+
+    // ---- The title, coin and start, the ship ----
+    const started = await open("");
+    const title = await waitFor("the title", async () => {
+      const s = await status();
+      return s && s.game.mode === "Title" && s.frames > 0 ? s : null;
+    });
+    const titleMs = Date.now() - started;
+    check(title.game.mode === "Title", "the title appears (" + titleMs + " ms after the page's start)");
+    check(title.presentation === "upright" && title.scale === 3,
+      "upright at a whole-number scale: " + title.presentation + " x" + title.scale);
+    await page("Runtime.evaluate", { expression: "Module.canvas.focus()" });
+    await press("5");
+    // Start for one frame, as a tap: held into the game, it would pause it.
+    await press("1", 1);
+    const play = await waitFor("stage 1", async () => {
+      const s = await status();
+      return s.game.mode === "Play" && s.game.stage === 1 ? s : null;
+    });
+    check(true, "coin and start begin stage 1 (frame " + play.game.frame + ")");
+    if ((await status()).game.paused) {
+      console.log("note: the game paused at its start; Escape resumes it");
+      await press("Escape");
+      await waitFor("the game going on", async () => !(await status()).game.paused, 30);
+    }
+    const x0 = (await status()).game.ship;
+    await key("keyDown", "ArrowLeft");
+    const moved = await waitFor("the ship moving", async () => {
+      const s = await status();
+      return s.game.ship.x !== x0.x || s.game.ship.y !== x0.y ? s : null;
+    }, 30).catch(() => null);
+    await key("keyUp", "ArrowLeft");
+    check(moved !== null, "the ship moves (" + x0.x + "," + x0.y + " to " +
+      (moved ? moved.game.ship.x + "," + moved.game.ship.y : "nowhere") + ")");
+    await key("keyDown", "z");
+    const fired = await waitFor("shots", async () => {
+      const s = await status();
+      return s.game.shots.length > 0 ? s : null;
+    }, 30).catch(() => null);
+    await key("keyUp", "z");
+    check(fired !== null, "the ship fires (" + (fired ? fired.game.shots.length : 0) + " shots)");
+
+    // ---- The game abandoned: its recording downloaded and replayed natively ----
+    await press("Backspace");
+    const ended = await waitFor("the game's end", async () => {
+      const s = await status();
+      return s.gameEnds.length > 0 ? s : null;
+    });
+    const [endFrame, endState] = ended.gameEnds[0];
+    const link = await waitFor("a recorded run's link", () => evaluate(
+      "document.querySelector('#runs a.run') ? document.querySelector('#runs a.run').textContent : ''"));
+    await evaluate("document.querySelector('#runs a.run').click(), true");
+    const downloaded = path.join(work, "downloads", link);
+    await waitFor("the download", async () => fs.existsSync(downloaded) &&
+      fs.readFileSync(downloaded, "utf8").includes("# frame"), 30);
+    const replayed = execFileSync(native, ["--input", downloaded, "--frames", String(endFrame),
+      "--dump", String(endFrame - 1), "--hashes-only"], { encoding: "utf8" });
+    const nativeState = JSON.parse(replayed.trim().split("\n")[0]).state;
+    check(nativeState === endState, "the downloaded run " + link + " replays natively to the " +
+      "page's state at its end (frame " + endFrame + ": " + endState + ", native " + nativeState + ")");
+
+    // ---- The player's files survive a reload ----
+    const files = () => evaluate(
+      "(function () { var out = {}; function walk(d) { FS.readdir(d).forEach(function (n) {" +
+      " if (n === '.' || n === '..') return; var p = d + '/' + n; var st = FS.stat(p);" +
+      " if (FS.isDir(st.mode)) walk(p); else out[p] = FS.readFile(p, { encoding: 'utf8' }); }); }" +
+      " walk(ARCWING_HOME); return JSON.stringify(out); })()");
+    const syncs = await evaluate("arcwingPage.syncs");
+    await waitFor("the files written to the browser's storage",
+      async () => (await evaluate("arcwingPage.syncs")) > syncs && !(await evaluate("arcwingPage.syncing")));
+    const before = JSON.parse(await files());
+    await open("");
+    const after = JSON.parse(await files());
+    const kept = Object.keys(before).filter((p) => after[p] === before[p]);
+    check(kept.length > 0 && kept.length === Object.keys(before).length,
+      "the player's " + Object.keys(before).length + " file(s) (" +
+      Object.keys(before).map((p) => path.basename(p)).join(", ") + ") survive a reload");
+
+    // ---- A golden replay watched in the page ----
+    const golden = fs.readFileSync(path.join(replays, "session.checkpoints"), "utf8")
+      .split("\n").filter((l) => /^[0-9]/.test(l)).map((l) => l.split(" "));
+    await open("?watch=/replays/session.input");
+    const watched = await waitFor("the session replay's end", async () => {
+      const s = await status();
+      return s.watchEnded || s.game.frame >= Number(golden[golden.length - 1][0]) ? s : null;
+    }, 300);
+    const seen = new Map(watched.checkpoints.map(([f, h]) => [String(f), h]));
+    const missed = golden.filter(([f, , , h]) => seen.get(f) !== h);
+    check(missed.length === 0, "the session replay watched in the page reaches " +
+      (golden.length - missed.length) + " of " + golden.length + " checkpoint hashes" +
+      (missed.length ? " (first missed: frame " + missed[0][0] + ")" : ""));
+
+    // ---- The canvas against the native runner's screenshot ----
+    await open("?watch=/replays/autopilot.input&hold=1500");
+    const held = await waitFor("frame 1500", async () => {
+      const s = await status();
+      return s.game.frame >= 1500 ? s : null;
+    }, 300);
+    // Two more presents, so the held picture is the one on the canvas.
+    await waitFor("the held picture shown", async () => (await status()).frames > held.frames + 2);
+    const rect = await evaluate("(function () { var r = Module.canvas.getBoundingClientRect();" +
+      " return [r.left, r.top, r.width, r.height]; })()");
+    const shot = await page("Page.captureScreenshot", { format: "png", captureBeyondViewport: false,
+      clip: { x: rect[0], y: rect[1], width: rect[2], height: rect[3], scale: 1 } });
+    const pagePng = path.join(work, "page.png");
+    fs.writeFileSync(pagePng, Buffer.from(shot.data, "base64"));
+    const nativePng = path.join(work, "native.png");
+    execFileSync(native, ["--input", path.join(replays, "autopilot.input"), "--frames", "1501",
+      "--screenshot", "1500:" + nativePng, "--scale", String(held.scale), "--upright"]);
+    // Pixels further apart than one step in each channel (sqrt(3)/255 of the range).
+    const compared = spawnSync("compare", ["-metric", "AE", "-fuzz", "0.7%", pagePng, nativePng,
+      path.join(work, "difference.png")], { encoding: "utf8" });
+    const differing = (compared.stderr || "").trim() || "?";
+    check(String(differing).trim() === "0", "the canvas at frame 1500 equals the native screenshot " +
+      "(" + rect[2] + "x" + rect[3] + "; pixels differing by more than a step: " + differing + ")");
+    console.log("load to title: " + titleMs + " ms");
+  } finally {
+    browser.close();
+    server.close();
+  }
+}
+
+main().then(() => {
+  console.log(passes + " passed, " + failures + " failed");
+  fs.rmSync(work, { recursive: true, force: true });
+  process.exit(failures ? 1 : 0);
+}, (error) => {
+  console.log("FAIL: " + error.message);
+  console.log((passes) + " passed, " + (failures + 1) + " failed");
+  process.exit(1);
+});
