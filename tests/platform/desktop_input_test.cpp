@@ -211,7 +211,6 @@ TEST(DirectionTurning, TurningThePictureLetsGoOfHeldDirections) {
     EXPECT_EQ(d.in.moveUp, 1);
 }
 
-// Escape by screen: what it holds down, and that it never touches the volume.
 // Escape and Backspace by what the window shows: the live game's screens, and the arcade's
 // screens over its title (where Escape must not quit, and Backspace goes back an initial).
 TEST(DesktopRules, EscapeAndBackspaceByScreen) {
@@ -219,7 +218,7 @@ TEST(DesktopRules, EscapeAndBackspaceByScreen) {
     constexpr GameView kEntry{GameMode::Title, false, false, ArcadeOverlay::InitialsEntry};
     struct Case {
         const char* name;
-        SDLKey key;
+        SDL_Keycode key;
         GameView view;
         std::vector<int> held;
     };
