@@ -59,8 +59,11 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
         return false;
     }
     if (window_ == nullptr) {
-        const Uint32 flags =
-            SDL_WINDOW_ALLOW_HIGHDPI | (choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Opened hidden and shown once its renderer is made: a GL renderer makes the window
+        // anew, and a window mapped, taken down and mapped again can stay unseen on an X
+        // server without a window manager.
+        const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                             (choice.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window_ = SDL_CreateWindow("Arcwing", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    window.w, window.h, flags);
         if (window_ == nullptr) {
@@ -92,6 +95,7 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
         // Made once, never while a frame is presented.
         colours_ = ColourLookup(*picture_->format, *format);
         SDL_FreeFormat(format);
+        SDL_ShowWindow(window_);
     } else if (choice.fullscreen) {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
