@@ -15,6 +15,15 @@ DiskWorker::~DiskWorker() {
 }
 
 void DiskWorker::post(Job job) {
+#ifdef __EMSCRIPTEN__
+    // The page has no threads of ours, and its files live in memory until the page stores
+    // them: the job is quick, so it runs at once.
+    std::string warning = job();
+    if (!warning.empty()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        warnings_.push_back(std::move(warning));
+    }
+#else
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
@@ -23,6 +32,7 @@ void DiskWorker::post(Job job) {
         }
     }
     changed_.notify_all();
+#endif
 }
 
 void DiskWorker::finish() {
