@@ -133,14 +133,13 @@ void DesktopScreen::upload(const SDL_Surface* picture) {
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
         return;
     }
-    const std::uint32_t* colours = colours_.data();
     for (int y = 0; y < picture->h; ++y) {
         const auto* in = reinterpret_cast<const std::uint16_t*>(
             static_cast<const std::uint8_t*>(picture->pixels) +
             static_cast<std::ptrdiff_t>(y) * picture->pitch);
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * pitch);
-        for (int x = 0; x < picture->w; ++x) out[x] = colours[in[x]];
+        colours_.convertRow(in, out, picture->w);
     }
     SDL_UnlockTexture(texture_);
 }

@@ -59,9 +59,13 @@ class ColourLookup {
     std::uint32_t operator[](std::uint16_t pixel) const { return (*table_)[pixel]; }
     const std::uint32_t* data() const { return table_->data(); }
     bool empty() const { return table_ == nullptr; }
+    // A row of n pixels converted: RGB565 into R, G, B, A bytes (the renderer's texture) by
+    // arithmetic, eight pixels at a time where the processor can; any other pair by the table.
+    void convertRow(const std::uint16_t* in, std::uint32_t* out, int n) const;
 
   private:
     std::shared_ptr<const std::array<std::uint32_t, 65536>> table_;
+    bool rgb565ToRgba_ = false;
 };
 
 // How the renderer draws the picture for a presentation: the unturned picture, scale times

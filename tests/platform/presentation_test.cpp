@@ -26,6 +26,33 @@ TEST(Presentation, SixteenBitColoursBecomeThirtyTwoBit) {
     EXPECT_EQ(colours[0x001F], 0xFF0000FFu);
 }
 
+// A row converted gives every pixel the colour SDL reads from it, in the renderer's texture
+// format (by arithmetic) and in any other (by the table).
+TEST(Presentation, RowsConvertAsSdlReadsEveryPixel) {
+    std::vector<std::uint16_t> row(65536);
+    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint16_t>(i);
+    SDL_PixelFormat* from = SDL_AllocFormat(SDL_PIXELFORMAT_RGB565);
+    for (const Uint32 format : {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_PixelFormat* to = SDL_AllocFormat(format);
+        const ColourLookup colours(*from, *to);
+        std::vector<std::uint32_t> out(row.size());
+        colours.convertRow(row.data(), out.data(), static_cast<int>(row.size()));
+        int wrong = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_GetRGB(row[i], from, &r, &g, &b);
+            Uint8 r2 = 0, g2 = 0, b2 = 0;
+            SDL_GetRGBA(out[i], to, &r2, &g2, &b2, &a);
+            if (r != r2 || g != g2 || b != b2 || a != 0xFF)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0);
+        SDL_FreeFormat(to);
+    }
+    SDL_FreeFormat(from);
+}
+
 // The rectangle the unturned picture is drawn into, and the turn, put the turned picture
 // exactly on the presented size times the scale from the placement's corner: the renderer
 // turns about the rectangle's centre, so the centres must agree. Upright turns a quarter
