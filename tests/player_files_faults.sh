@@ -39,7 +39,7 @@ wait_for() {  # description command...
 frame() { [ -f "$frames" ] && wc -l <"$frames" || echo 0; }
 past() { [ "$(frame)" -ge "$1" ]; }
 wait_frames() { local target=$(($(frame) + $1)); wait_for "frame $target" past "$target"; }
-tap() { xdotool keydown "$1"; wait_frames 6; xdotool keyup "$1"; wait_frames 6; }
+tap() { timeout 60 xdotool keydown "$1"; wait_frames 6; timeout 60 xdotool keyup "$1"; wait_frames 6; }
 in_file() { [ -f "$2" ] && grep -q -- "$1" "$2"; }
 recording() { ls -t "$data"/arcwing/replays/*.input 2>/dev/null | head -n 1; }
 game_over_written() { local r; r=$(recording) && [ -n "$r" ] && grep -q "game over" "$r"; }
@@ -101,25 +101,33 @@ session() {  # moment way
   (cd "$assets" && ARCWING_FRAME_LOG="$frames" SDL_AUDIODRIVER=dummy exec "$game" \
     --attract-after 1 --scale 1) >"$log" 2>&1 &
   game_pid=$!
-  local window="" until=$((SECONDS + 120))
-  until window=$(xdotool search --name '^Arcwing' 2>/dev/null | head -n 1) && [ -n "$window" ]; do
+  local window="" until=$((SECONDS + 180))
+  # Each search has a deadline of its own: one that hangs is given up and tried again.
+  until window=$(timeout 60 xdotool search --name '^Arcwing' 2>>"$out/xdotool-$way.log" |
+    head -n 1) && [ -n "$window" ]; do
     alive || fail "the game ended before its window appeared"
-    [ $SECONDS -lt $until ] || fail "the game window never appeared"
+    if [ $SECONDS -ge $until ]; then
+      echo "--- the display's windows"
+      timeout 60 xwininfo -root -tree 2>&1 | head -n 40
+      echo "--- xdotool's complaints"
+      tail -n 10 "$out/xdotool-$way.log"
+      fail "the game window never appeared"
+    fi
     sleep 0.05
   done
-  xdotool mousemove 10 10 windowfocus "$window" 2>/dev/null || true
+  timeout 60 xdotool mousemove 10 10 windowfocus "$window" 2>/dev/null || true
   [ "$way" != close ] || prepare_close "$window"
   wait_frames 20
   tap 5        # a coin
   tap Return   # start: the key still held as the stage begins pauses it,
   wait_frames 30
   tap Return   # and start again resumes
-  xdotool keydown z
+  timeout 60 xdotool keydown z
   case $moment in
     play) wait_frames 240 ;;
     *)
       wait_for "the game over" game_over_written
-      xdotool keyup z
+      timeout 60 xdotool keyup z
       ;;
   esac
   case $moment in
