@@ -39,12 +39,9 @@ if dpkg --print-foreign-architectures | grep -qx armhf; then
   have_armhf=1
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
+# shellcheck source=scripts/lib/debian-packages.sh
+. scripts/lib/debian-packages.sh
+missing_packages "${packages[@]}"
 
 if [ "$have_armhf" = 1 ] && [ ${#missing[@]} -eq 0 ]; then
   exit 0

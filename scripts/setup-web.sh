@@ -10,29 +10,11 @@ set -euo pipefail
 
 packages=(emscripten nodejs dpkg-dev chromium)
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-if [ "${1:-}" = --check ]; then
+# shellcheck source=scripts/lib/debian-packages.sh
+. "$(dirname "$0")/lib/debian-packages.sh"
+missing_packages "${packages[@]}"
+if [ "${1:-}" = --check ] && ((${#missing[@]})); then
   echo "missing: ${missing[*]}"
   exit 1
 fi
-
-if [ "$(id -u)" -ne 0 ]; then
-  echo "The browser build needs these Debian packages: ${missing[*]}" >&2
-  echo "Install them with:" >&2
-  echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
-fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 update
-apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+[ "${1:-}" = --check ] || install_missing "The browser build"
