@@ -8,6 +8,9 @@ packages=(
   # The game, the desktop program and the tools use SDL 2; the handheld-console variant is
   # still built against SDL 1.2, as the console has it.
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  # SDL2_mixer's FluidSynth takes JACK from either jackd; jackd2's library is the one that can
+  # sit beside its armhf twin for the ARM cross build (scripts/setup-cross.sh).
+  libjack-jackd2-dev
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   # What SDL 2's renderer draws with on a player's machine (and under Xvfb): Mesa's GL and EGL.
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
