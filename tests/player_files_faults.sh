@@ -102,8 +102,10 @@ session() {  # moment way
     --attract-after 1 --scale 1) >"$log" 2>&1 &
   game_pid=$!
   local window="" until=$((SECONDS + 180))
-  # Each search has a deadline of its own: one that hangs is given up and tried again.
-  until window=$(timeout 60 xdotool search --name '^Arcwing' 2>>"$out/xdotool-$way.log" |
+  # The window mapped: the game makes it hidden, and its renderer may make it anew before it
+  # is shown, so an unmapped one may be gone a moment later. Each search has a deadline of its
+  # own: one that hangs is given up and tried again.
+  until window=$(timeout 60 xdotool search --onlyvisible --name '^Arcwing' 2>>"$out/xdotool-$way.log" |
     head -n 1) && [ -n "$window" ]; do
     alive || fail "the game ended before its window appeared"
     if [ $SECONDS -ge $until ]; then
