@@ -13,6 +13,8 @@
 # gone), never a fixed time.
 # usage: player_files_faults.sh GAME REPLAY ASSET_DIR OUTPUT_DIR
 set -euo pipefail
+# shellcheck source=tests/game_window.sh
+. "$(dirname "$0")/game_window.sh"
 game=$1
 replay=$2
 assets=$3
@@ -102,17 +104,10 @@ session() {  # moment way
     --attract-after 1 --scale 1) >"$log" 2>&1 &
   game_pid=$!
   local window="" until=$((SECONDS + 180))
-  # The window mapped: the game makes it hidden, and its renderer may make it anew before it
-  # is shown, so an unmapped one may be gone a moment later. Each search has a deadline of its
-  # own: one that hangs is given up and tried again.
-  until window=$(timeout 60 xdotool search --onlyvisible --name '^Arcwing' 2>>"$out/xdotool-$way.log" |
-    head -n 1) && [ -n "$window" ]; do
+  until window=$(game_window_id); do
     alive || fail "the game ended before its window appeared"
     if [ $SECONDS -ge $until ]; then
-      echo "--- the display's windows"
-      timeout 60 xwininfo -root -tree 2>&1 | head -n 40
-      echo "--- xdotool's complaints"
-      tail -n 10 "$out/xdotool-$way.log"
+      describe_windows
       fail "the game window never appeared"
     fi
     sleep 0.05

@@ -12,6 +12,8 @@
 # trap, and starts the game with rw_start_game.
 
 : "${out:?set out before sourcing real_window.sh}"
+# shellcheck source=tests/game_window.sh
+. "$(dirname "${BASH_SOURCE[0]}")/game_window.sh"
 rw_limit=${ARCWING_WAIT_SECONDS:-180}
 rw_xvfb=""
 game_pid=""
@@ -28,6 +30,7 @@ fail() {
   echo "FAIL: $*"
   if [ -n "$rw_seen" ]; then echo "--- last seen: $rw_seen"; fi
   if [ -n "$last_shot" ]; then echo "--- last screenshot: $last_shot"; fi
+  if [ -n "$rw_xvfb" ] && kill -0 "$rw_xvfb" 2>/dev/null; then describe_windows; fi
   if [ -s "$status_log" ]; then
     echo "--- the game's status log: the last of its changes, and its last line ($status_log)"
     awk '{ line = $0; sub(/^frame=[0-9]+ /, "", line) } line != last { print; last = line }' \
@@ -157,12 +160,11 @@ press() { rw_key keydown "$1"; rw_key keyup "$1"; }
 # must not fall in one frame: the test waits for the first one's effect before the next.
 tap() { x xdotool key "$1" || fail "xdotool key $1"; }
 
-# The game's window: mapped (viewable) and named Arcwing. A window that goes away while it is
-# being asked about (BadWindow) is simply not there yet, or no longer.
+# The game's window: mapped (viewable) and named Arcwing (tests/game_window.sh). A window
+# that goes away while it is being asked about is simply not there yet, or no longer.
 rw_find_window() {
   local found
-  found=$(x xdotool search --onlyvisible --name '^Arcwing' 2>/dev/null | head -n 1) || true
-  [ -n "$found" ] || return 1
+  found=$(game_window_id) || return 1
   window=$found
 }
 rw_wait_window() {
