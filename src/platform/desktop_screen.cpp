@@ -1,9 +1,11 @@
 // Opening the window and presenting the picture.
 #include "platform/desktop_screen.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "gfx/draw.h"
 
@@ -24,6 +26,26 @@ bool samePictureFormat(const SDL_Surface& a, const SDL_Surface& b) {
 }
 
 }  // namespace
+
+bool windowlessVideoDriver(const char* driver, const char* asked) {
+    if (driver == nullptr) {
+        return true;
+    }
+    const std::string_view name = driver;
+    if (name != "offscreen" && name != "dummy") {
+        return false;
+    }
+    // SDL_VIDEODRIVER may list several drivers, separated by commas.
+    const std::string_view list = asked != nullptr ? asked : "";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (list.substr(start, end - start) == name) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
 
 Size displaySize() {
     SDL_DisplayMode mode{};

@@ -10,6 +10,11 @@
 
 namespace arcwing {
 
+// Whether SDL's video driver shows nothing a player can see: SDL falls back to drawing off
+// screen when it reaches no display, and a game played there would go on unseen. Such a
+// driver is fine only when it was asked for by name (SDL_VIDEODRIVER, as tests do).
+bool windowlessVideoDriver(const char* driver, const char* asked);
+
 struct ScreenChoice {
     Presentation presentation = Presentation::Upright;
     int scale = 0;  // 0: the largest that fits the display

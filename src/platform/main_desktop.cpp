@@ -236,6 +236,16 @@ int main(int argc, char** argv) {
     if (const int status = startUp(*game, startup); status != 0) {
         return status;
     }
+    if (windowlessVideoDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        const char* display = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+                     "arcwing: no display to open a window on (DISPLAY=%s, WAYLAND_DISPLAY=%s): "
+                     "SDL could reach neither and found only its \"%s\" video driver\n",
+                     display != nullptr ? display : "", wayland != nullptr ? wayland : "",
+                     SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "");
+        return 1;
+    }
     Gamepads gamepads;
     printWarnings(gamepads.start(gamepadMappingsPath()));
     DesktopScreen screen(game->media.canvas.screen, displaySize());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop_screen.h"
 #include "support/run_command.h"
 
 namespace arcwing {
@@ -36,6 +37,30 @@ TEST(DesktopGame, MissingAssetsAreNamedBeforeAnyWindow) {
     EXPECT_NE(o.output.find("title.png"), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("sounds/coin-au.wav"), std::string::npos);
     EXPECT_NE(o.output.find("--target assets"), std::string::npos);
+}
+
+// SDL draws off screen when it reaches no display; the game says so and stops instead of
+// playing on where nobody can see it. A driver without a window is fine when asked for.
+TEST(DesktopGame, NoDisplayIsAnErrorNotAnUnseenGame) {
+    EXPECT_TRUE(windowlessVideoDriver("offscreen", nullptr));
+    EXPECT_TRUE(windowlessVideoDriver("dummy", ""));
+    EXPECT_TRUE(windowlessVideoDriver("offscreen", "x11,dummy"));
+    EXPECT_TRUE(windowlessVideoDriver(nullptr, nullptr));
+    EXPECT_FALSE(windowlessVideoDriver("x11", nullptr));
+    EXPECT_FALSE(windowlessVideoDriver("wayland", "x11"));
+    EXPECT_FALSE(windowlessVideoDriver("dummy", "dummy"));
+    EXPECT_FALSE(windowlessVideoDriver("offscreen", "x11,offscreen"));
+
+    char home[] = "/tmp/arcwing-no-display-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    const CommandOutcome o =
+        runCommand(std::string("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "
+                               "DISPLAY=:65000 XDG_CONFIG_HOME=") +
+                   home + " XDG_DATA_HOME=" + home + " " ARCWING_DESKTOP_BIN);
+    std::system((std::string("rm -rf ") + home).c_str());
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.output.find("no display to open a window on (DISPLAY=:65000"), std::string::npos)
+        << o.output;
 }
 
 TEST(DesktopGame, UnknownOptionIsRefused) {
