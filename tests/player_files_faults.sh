@@ -100,17 +100,30 @@ session() {  # moment way
   frames="$out/$way-$moment.frames"
   log="$out/$way-$moment.log"
   echo "== $moment, ended by $way"
-  (cd "$assets" && ARCWING_FRAME_LOG="$frames" SDL_AUDIODRIVER=dummy exec "$game" \
-    --attract-after 1 --scale 1) >"$log" 2>&1 &
-  game_pid=$!
-  local window="" until=$((SECONDS + 180))
-  until window=$(game_window_id); do
-    alive || fail "the game ended before its window appeared"
-    if [ $SECONDS -ge $until ]; then
-      describe_windows
-      fail "the game window never appeared"
+  # A game the X server turned away at its start (it says so) is started again, twice at
+  # most: the display answers the test's own X tools, so that is the display's hiccup.
+  local window="" until try
+  for try in 1 2 3; do
+    rm -f "$frames"
+    (cd "$assets" && ARCWING_FRAME_LOG="$frames" SDL_AUDIODRIVER=dummy exec "$game" \
+      --attract-after 1 --scale 1) >"$log" 2>&1 &
+    game_pid=$!
+    until=$((SECONDS + 180))
+    until window=$(game_window_id); do
+      alive || break
+      if [ $SECONDS -ge $until ]; then
+        describe_windows
+        fail "the game window never appeared"
+      fi
+      sleep 0.05
+    done
+    [ -z "$window" ] || break
+    wait "$game_pid" 2>/dev/null || true
+    if [ "$try" -lt 3 ] && grep -q "no display to open a window on" "$log"; then
+      echo "(the virtual display turned the game away at its start; started again)"
+      continue
     fi
-    sleep 0.05
+    fail "the game ended before its window appeared"
   done
   timeout 60 xdotool mousemove 10 10 windowfocus "$window" 2>/dev/null || true
   [ "$way" != close ] || prepare_close "$window"
@@ -220,7 +233,7 @@ EOF
 # The three ways, each in a virtual display of its own, side by side.
 run_way() {  # way
   local way=$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/$way.display" \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$out/$way.display" \
     >"$out/xvfb-$way.log" 2>&1 &
   local xvfb=$!
   game_pid=""

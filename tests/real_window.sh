@@ -71,7 +71,7 @@ rw_start_display() {
     number=$((200 + RANDOM % 700))
     if [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; then continue; fi
     rm -f "$number_file"
-    Xvfb ":$number" -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number_file" \
+    Xvfb ":$number" -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$number_file" \
       >"$out/xvfb.log" 2>&1 &
     rw_xvfb=$!
     rw_wait "the virtual display :$number to start" rw_display_started "$number_file"
@@ -93,14 +93,35 @@ rw_display_started() {  # ready (its number written), or ended
 rw_quietly() { "$@" >/dev/null 2>&1; }
 
 # rw_start_game FOLDER COMMAND...: starts the game in FOLDER with its status log, its output
-# going to the game log, then waits for its window and gives it the keyboard focus.
+# going to the game log, then waits for its window and gives it the keyboard focus. A game
+# the X server turned away at its start (it says "no display to open a window on") is started
+# again, twice at most: the display is this test's own and answers the test's X tools, so
+# that is the virtual display's hiccup, not the game's.
 rw_start_game() {
-  local folder=$1
+  local folder=$1 try
   shift
-  : >"$status_log"
-  (cd "$folder" && ARCWING_STATUS_LOG="$status_log" exec "$@") >>"$game_log" 2>&1 &
-  game_pid=$!
-  rw_wait_window
+  for try in 1 2 3; do
+    local logged=0
+    if [ -e "$game_log" ]; then logged=$(wc -c <"$game_log"); fi
+    : >"$status_log"
+    (cd "$folder" && ARCWING_STATUS_LOG="$status_log" exec "$@") >>"$game_log" 2>&1 &
+    game_pid=$!
+    rw_wait "the game window to appear" rw_window_or_gone
+    if rw_game_running; then
+      rw_focus_game
+      return 0
+    fi
+    if [ "$try" -lt 3 ] && tail -c +$((logged + 1)) "$game_log" | grep -q "no display to open a window on"; then
+      wait "$game_pid" 2>/dev/null || true
+      echo "(the virtual display turned the game away at its start; $(rw_display_answers); started again)"
+      continue
+    fi
+    fail "the game ended before its window appeared"
+  done
+}
+rw_window_or_gone() { rw_find_window || ! rw_game_running; }
+rw_display_answers() {
+  if rw_quietly x xdpyinfo; then echo "the display answers"; else echo "the display does not answer"; fi
 }
 
 # The newest whole line of the status log (each line reaches the file with one write; a line
