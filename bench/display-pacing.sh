@@ -115,6 +115,7 @@ log_spans() {
   [ -n "$first" ] && [ -n "$last" ] && ((last - first >= $1))
 }
 alive() { kill -0 "$1" 2>/dev/null; }
+measured_or_gone() { log_spans "$1" || ! alive "$game_pid"; }
 
 # measure RATE VSYNC: one run; prints its row of the table.
 measure() {
@@ -123,9 +124,9 @@ measure() {
   mkdir -p "$run/runtime" "$run/home"
   chmod 700 "$run/runtime"
   DISPLAY_CLOCK_HZ=$rate DISPLAY_CLOCK_LOG="$run/refresh.log" XDG_RUNTIME_DIR="$run/runtime" \
-    "${compositor[@]}" weston --backend=headless-backend.so --shell=kiosk-shell.so --idle-time=0 \
-    --width="$width" --height="$height" --socket=wayland-bench --modules="$work/display-clock.so" --log="$run/weston.log" \
-    >"$run/weston.out" 2>&1 &
+    "${compositor[@]}" weston --backend=headless-backend.so --shell=kiosk-shell.so \
+    --idle-time=0 --width="$width" --height="$height" --socket=wayland-bench \
+    --modules="$work/display-clock.so" --log="$run/weston.log" >"$run/weston.out" 2>&1 &
   weston_pid=$!
   if ! wait_for 30 test -S "$run/runtime/wayland-bench"; then
     echo "weston did not start at $rate Hz:" >&2
@@ -143,7 +144,7 @@ measure() {
   # Until the frame log covers the start-up and the measured seconds; a game that ended or
   # stopped running frames ends the run early, the time it did run measured.
   local span=$(((skip + seconds) * 1000000000))
-  if ! wait_for $((seconds + 60)) log_spans "$span" || ! alive "$game_pid"; then
+  if ! wait_for $((seconds + 60)) measured_or_gone "$span" || ! alive "$game_pid"; then
     echo "the game at $rate Hz (vsync $vsync) did not run its $seconds s:" >&2
     cat "$run/game.out" >&2
   fi
