@@ -34,13 +34,8 @@ fi
 
 jobs="${ARCWING_JOBS:-$(nproc)}"
 started=$(date +%s)
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'; }
-per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
+# shellcheck source=scripts/lib/runner-checks.sh
+. scripts/lib/runner-checks.sh
 
 echo "== builds (native release, armhf)"
 mkdir -p build
@@ -57,6 +52,7 @@ if ! { cmake --preset release &&
 fi
 native=build/release/tools/replay/arcwing-replay
 arm=(qemu-arm build/armhf/tools/replay/arcwing-replay)
+other=("${arm[@]}")
 
 # What was built: every ARM program is a 32-bit ARM executable, so `int`, `long`, pointers
 # and `size_t` are 32 bits wide there and 64 (`long`, pointers) on this machine.
@@ -84,43 +80,15 @@ echo "  armhf: $(qemu-arm build/armhf/word-size)"
 echo "  $(uname -m): $(build/release/word-size)"
 
 echo "== assets: the ARM generator against the native one"
-if diff -r build/release/assets build/armhf/assets >/dev/null; then
-  echo "identical: $(find build/armhf/assets -type f ! -name .stamp | wc -l) files"
-else
-  fail "the ARM asset generator wrote different files:"
-  diff -rq build/release/assets build/armhf/assets || true
-fi
+check_assets ARM build/armhf/assets
 
 echo "== golden replays under qemu-arm"
 work=$(mktemp -d /tmp/arcwing-cross-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 for checkpoints in tests/data/replays/*.checkpoints; do
   name=$(basename "$checkpoints" .checkpoints)
-  dir=tests/data/replays
   failures_before=$failures
-  frames=$(awk '$1 == "frames" { print $2 }' "$checkpoints")
-  list=$(awk '/^[0-9]/ { print $1 }' "$checkpoints" | paste -sd,)
-  "${arm[@]}" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.arm"
-  "$native" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.native"
-  # FRAME MODE STAGE STATE-HASH and the quit frame, as the checkpoints file has them.
-  sed -E 's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2 \3 \4/
-          s/^\{"quit":([0-9]+)\}$/quit \1/' "$work/$name.arm" >"$work/$name.reached"
-  total=$(grep -c '^[0-9]' "$checkpoints")
-  reached=$(grep '^[0-9]' "$checkpoints" | grep -cxFf "$work/$name.reached" || true)
-  if ! diff <(grep -v -e '^#' -e '^frames' "$checkpoints") "$work/$name.reached" >"$work/diff"; then
-    fail "$name: the ARM runner misses checkpoints:"
-    cat "$work/diff"
-  fi
-  # Every dumped field as saved (the saved dumps leave the screen hash out).
-  if ! diff <(grep '"state"' "$work/$name.arm" | sed 's/,"screen":"[0-9a-f]*"//') \
-      "$dir/$name.json" >/dev/null; then
-    fail "$name: the ARM runner's frame dumps differ from $dir/$name.json"
-  fi
-  # The screens too, against this machine's runner.
-  if ! cmp -s "$work/$name.arm" "$work/$name.native"; then
-    fail "$name: the ARM and native runners' dumps (with screen hashes) differ"
-    diff "$work/$name.native" "$work/$name.arm" | head -n 6
-  fi
+  check_golden_replay ARM "$name" "$work"
   if ((failures == failures_before)); then
     echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
       "dumps and screen hashes identical to the native runner's"

@@ -21,13 +21,8 @@ cd "$(dirname "$0")/.."
 
 jobs="${ARCWING_JOBS:-$(nproc)}"
 started=$(date +%s)
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'; }
-per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
+# shellcheck source=scripts/lib/runner-checks.sh
+. scripts/lib/runner-checks.sh
 
 echo "== builds (native release runner, WebAssembly)"
 mkdir -p build
@@ -42,50 +37,23 @@ fi
 grep '^web-deps:' "$build_log" || true
 native=build/release/tools/replay/arcwing-replay
 wasm=(node build/web/arcwing-replay.js)
+other=("${wasm[@]}")
 echo "$(node --version) runs ${wasm[*]}"
 
 echo "== assets: the WebAssembly generator against the native one"
-if diff -r build/release/assets build/web/assets >/dev/null; then
-  echo "identical: $(find build/web/assets -type f ! -name .stamp | wc -l) files"
-else
-  fail "the WebAssembly asset generator wrote different files:"
-  diff -rq build/release/assets build/web/assets || true
-fi
+check_assets WebAssembly build/web/assets
 
 echo "== golden replays under node"
 work=$(mktemp -d /tmp/arcwing-web-check-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 for checkpoints in tests/data/replays/*.checkpoints; do
   name=$(basename "$checkpoints" .checkpoints)
-  dir=tests/data/replays
   failures_before=$failures
-  frames=$(awk '$1 == "frames" { print $2 }' "$checkpoints")
-  list=$(awk '/^[0-9]/ { print $1 }' "$checkpoints" | paste -sd,)
-  "${wasm[@]}" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.wasm"
-  "$native" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.native"
-  # FRAME MODE STAGE STATE-HASH and the quit frame, as the checkpoints file has them.
-  sed -E 's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2 \3 \4/
-          s/^\{"quit":([0-9]+)\}$/quit \1/' "$work/$name.wasm" >"$work/$name.reached"
-  total=$(grep -c '^[0-9]' "$checkpoints")
-  reached=$(grep '^[0-9]' "$checkpoints" | grep -cxFf "$work/$name.reached" || true)
-  if ! diff <(grep -v -e '^#' -e '^frames' "$checkpoints") "$work/$name.reached" >"$work/diff"; then
-    fail "$name: the WebAssembly runner misses checkpoints:"
-    cat "$work/diff"
-  fi
-  # Every dumped field as saved (the saved dumps leave the screen hash out).
-  if ! diff <(grep '"state"' "$work/$name.wasm" | sed 's/,"screen":"[0-9a-f]*"//') \
-      "$dir/$name.json" >/dev/null; then
-    fail "$name: the WebAssembly runner's frame dumps differ from $dir/$name.json"
-  fi
-  # The screens too, against this machine's runner.
-  if ! cmp -s "$work/$name.wasm" "$work/$name.native"; then
-    fail "$name: the WebAssembly and native runners' dumps (with screen hashes) differ"
-    diff "$work/$name.native" "$work/$name.wasm" | head -n 6
-  fi
+  check_golden_replay WebAssembly "$name" "$work"
   # Every frame's hashes, each frame presented on the display as the game's window does.
-  "${wasm[@]}" --input "$dir/$name.input" --frames "$frames" --present --dump all \
+  "${wasm[@]}" --input "tests/data/replays/$name.input" --frames "$frames" --present --dump all \
     --hashes-only >"$work/$name.wasm-all"
-  "$native" --input "$dir/$name.input" --frames "$frames" --present --dump all \
+  "$native" --input "tests/data/replays/$name.input" --frames "$frames" --present --dump all \
     --hashes-only >"$work/$name.native-all"
   every=$(grep -c '"state"' "$work/$name.native-all" || true)
   if ! cmp -s "$work/$name.wasm-all" "$work/$name.native-all"; then

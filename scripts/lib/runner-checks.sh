@@ -1,0 +1,56 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154  # the sourcing script sets native and other, reads the rest
+# Sourced by scripts/cross-check.sh and scripts/web-check.sh: another build of the game (ARM
+# under qemu, WebAssembly under node) checked against this machine's own. The sourcing script
+# sets `native` (this machine's runner) and the array `other` (the command that runs the other
+# build's runner), and counts failures through these.
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }'; }
+per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
+
+# check_assets WHO DIR: the other generator's files (in DIR) against the native ones.
+check_assets() {
+  if diff -r build/release/assets "$2" >/dev/null; then
+    echo "identical: $(find "$2" -type f ! -name .stamp | wc -l) files"
+  else
+    fail "the $1 asset generator wrote different files:"
+    diff -rq build/release/assets "$2" || true
+  fi
+}
+
+# check_golden_replay WHO NAME WORK: the golden replay NAME (tests/data/replays) played by both
+# runners to its checkpoints; the other runner must reach every checkpoint hash, dump what the
+# saved dumps hold, and dump exactly what the native one does, screen hashes included. Sets
+# `frames`, `reached` and `total` for the caller's summary.
+check_golden_replay() {
+  local who=$1 name=$2 work=$3 dir=tests/data/replays
+  local checkpoints=$dir/$name.checkpoints list
+  frames=$(awk '$1 == "frames" { print $2 }' "$checkpoints")
+  list=$(awk '/^[0-9]/ { print $1 }' "$checkpoints" | paste -sd,)
+  "${other[@]}" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.other"
+  "$native" --input "$dir/$name.input" --frames "$frames" --dump "$list" >"$work/$name.native"
+  # FRAME MODE STAGE STATE-HASH and the quit frame, as the checkpoints file has them.
+  sed -E 's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2 \3 \4/
+          s/^\{"quit":([0-9]+)\}$/quit \1/' "$work/$name.other" >"$work/$name.reached"
+  total=$(grep -c '^[0-9]' "$checkpoints")
+  reached=$(grep '^[0-9]' "$checkpoints" | grep -cxFf "$work/$name.reached" || true)
+  if ! diff <(grep -v -e '^#' -e '^frames' "$checkpoints") "$work/$name.reached" >"$work/diff"; then
+    fail "$name: the $who runner misses checkpoints:"
+    cat "$work/diff"
+  fi
+  # Every dumped field as saved (the saved dumps leave the screen hash out).
+  if ! diff <(grep '"state"' "$work/$name.other" | sed 's/,"screen":"[0-9a-f]*"//') \
+      "$dir/$name.json" >/dev/null; then
+    fail "$name: the $who runner's frame dumps differ from $dir/$name.json"
+  fi
+  # The screens too, against this machine's runner.
+  if ! cmp -s "$work/$name.other" "$work/$name.native"; then
+    fail "$name: the $who and native runners' dumps (with screen hashes) differ"
+    diff "$work/$name.native" "$work/$name.other" | head -n 6
+  fi
+}
