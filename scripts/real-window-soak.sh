@@ -18,8 +18,9 @@ done
 out=$(mktemp -d /tmp/arcwing-soak-XXXXXX)
 real_window='UnderXvfb$|^Install\.'
 
-# The load: the sanitizer unit tests, round after round, until the soak is done.
-(
+# The load: the sanitizer unit tests, round after round, until the soak is done (unless
+# ARCWING_SOAK_BESIDE=0: another run of the suite is the load).
+[ "${ARCWING_SOAK_BESIDE:-1}" = 0 ] || (
   round=0
   while :; do
     round=$((round + 1))
