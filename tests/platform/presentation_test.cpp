@@ -36,8 +36,12 @@ TEST(Presentation, RowsConvertAsSdlReadsEveryPixel) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
         SDL_PixelFormat* to = SDL_AllocFormat(format);
         const ColourLookup colours(*from, *to);
-        std::vector<std::uint32_t> out(row.size());
+        // Whole rows take the eight-at-a-time path where there is one, single pixels the
+        // other; both must give SDL's colours.
+        std::vector<std::uint32_t> out(row.size()), single(row.size());
         colours.convertRow(row.data(), out.data(), static_cast<int>(row.size()));
+        for (std::size_t i = 0; i < row.size(); ++i) colours.convertRow(&row[i], &single[i], 1);
+        EXPECT_EQ(out, single);
         int wrong = 0;
         for (std::size_t i = 0; i < row.size(); ++i) {
             Uint8 r = 0, g = 0, b = 0, a = 0;
