@@ -96,31 +96,7 @@ for checkpoints in tests/data/replays/*.checkpoints; do
 done
 
 echo "== recording, sound log and screenshot"
-"${arm[@]}" --autopilot --frames 4450 --logic-only --record "$work/arm.input" >/dev/null
-"$native" --autopilot --frames 4450 --logic-only --record "$work/native.input" >/dev/null
-if cmp -s "$work/arm.input" "$work/native.input"; then
-  echo "the autopilot's game recorded on ARM: identical input script ($(grep -vc '^#' "$work/arm.input") events)"
-else
-  fail "the autopilot's game recorded on ARM differs from the native recording"
-fi
-"${arm[@]}" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
-  --sound-log "$work/arm.sounds" >/dev/null
-"$native" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
-  --sound-log "$work/native.sounds" >/dev/null
-if cmp -s "$work/arm.sounds" "$work/native.sounds"; then
-  echo "sound log of the barrage replay: identical ($(grep -vc '^#' "$work/arm.sounds") lines)"
-else
-  fail "the sound log of the barrage replay differs between ARM and native"
-fi
-"${arm[@]}" --input tests/data/replays/autopilot.input --frames 1501 \
-  --screenshot "1500:$work/arm.png" >/dev/null
-"$native" --input tests/data/replays/autopilot.input --frames 1501 \
-  --screenshot "1500:$work/native.png" >/dev/null
-if cmp -s "$work/arm.png" "$work/native.png"; then
-  echo "screenshot of frame 1500: identical PNG file ($(stat -c %s "$work/arm.png") bytes)"
-else
-  fail "the screenshot of frame 1500 differs between ARM and native"
-fi
+check_outputs ARM "$work"
 
 echo "== ARM test program under qemu-arm"
 # The test program runs once, as one process: under emulation starting it costs seconds, so

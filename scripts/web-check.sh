@@ -68,38 +68,13 @@ for checkpoints in tests/data/replays/*.checkpoints; do
 done
 
 echo "== recording, sound log and screenshot"
-"${wasm[@]}" --autopilot --frames 4450 --logic-only --record "$work/wasm.input" >/dev/null
-"$native" --autopilot --frames 4450 --logic-only --record "$work/native.input" >/dev/null
-if cmp -s "$work/wasm.input" "$work/native.input"; then
-  echo "the autopilot's game recorded in WebAssembly: identical input script" \
-    "($(grep -vc '^#' "$work/wasm.input") events)"
-else
-  fail "the autopilot's game recorded in WebAssembly differs from the native recording"
-fi
+check_outputs WebAssembly "$work"
 "${wasm[@]}" --autopilot --frames 4450 --dump all >"$work/wasm.autopilot"
 "$native" --autopilot --frames 4450 --dump all >"$work/native.autopilot"
 if cmp -s "$work/wasm.autopilot" "$work/native.autopilot"; then
   echo "the autopilot's whole dump: identical ($(stat -c %s "$work/wasm.autopilot") bytes)"
 else
   fail "the autopilot's whole dump differs between WebAssembly and native"
-fi
-"${wasm[@]}" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
-  --sound-log "$work/wasm.sounds" >/dev/null
-"$native" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
-  --sound-log "$work/native.sounds" >/dev/null
-if cmp -s "$work/wasm.sounds" "$work/native.sounds"; then
-  echo "sound log of the barrage replay: identical ($(grep -vc '^#' "$work/wasm.sounds") lines)"
-else
-  fail "the sound log of the barrage replay differs between WebAssembly and native"
-fi
-"${wasm[@]}" --input tests/data/replays/autopilot.input --frames 1501 \
-  --screenshot "1500:$work/wasm.png" >/dev/null
-"$native" --input tests/data/replays/autopilot.input --frames 1501 \
-  --screenshot "1500:$work/native.png" >/dev/null
-if cmp -s "$work/wasm.png" "$work/native.png"; then
-  echo "screenshot of frame 1500: identical PNG file ($(stat -c %s "$work/wasm.png") bytes)"
-else
-  fail "the screenshot of frame 1500 differs between WebAssembly and native"
 fi
 # A bad option is refused as natively, with the usage and status 2.
 status=0

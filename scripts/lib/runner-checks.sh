@@ -54,3 +54,34 @@ check_golden_replay() {
     diff "$work/$name.native" "$work/$name.other" | head -n 6
   fi
 }
+
+# check_outputs WHO WORK: the files both runners write must be the same: the autopilot's game
+# recorded, the barrage replay's sound log and the screenshot of frame 1500.
+check_outputs() {
+  local who=$1 work=$2 runner
+  local -a run
+  for runner in other native; do
+    if [ "$runner" = other ]; then run=("${other[@]}"); else run=("$native"); fi
+    "${run[@]}" --autopilot --frames 4450 --logic-only --record "$work/$runner.input" >/dev/null
+    "${run[@]}" --input tests/data/replays/barrage.input --frames 2350 --logic-only \
+      --sound-log "$work/$runner.sounds" >/dev/null
+    "${run[@]}" --input tests/data/replays/autopilot.input --frames 1501 \
+      --screenshot "1500:$work/$runner.png" >/dev/null
+  done
+  if cmp -s "$work/other.input" "$work/native.input"; then
+    echo "the autopilot's game recorded by the $who runner: identical input script" \
+      "($(grep -vc '^#' "$work/other.input") events)"
+  else
+    fail "the autopilot's game recorded by the $who runner differs from the native recording"
+  fi
+  if cmp -s "$work/other.sounds" "$work/native.sounds"; then
+    echo "sound log of the barrage replay: identical ($(grep -vc '^#' "$work/other.sounds") lines)"
+  else
+    fail "the sound log of the barrage replay differs between $who and native"
+  fi
+  if cmp -s "$work/other.png" "$work/native.png"; then
+    echo "screenshot of frame 1500: identical PNG file ($(stat -c %s "$work/other.png") bytes)"
+  else
+    fail "the screenshot of frame 1500 differs between $who and native"
+  fi
+}
