@@ -96,8 +96,18 @@ class Browser {
     this.process.stdio[3].write(JSON.stringify(message) + "\0");
     return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
   }
-  close() {
-    this.process.kill();
+  // Ends the browser and waits until it is gone: until then it may still be writing into its
+  // profile, and removing the work folder under it fails. Asked over the protocol first; a
+  // browser that has not gone after a while is killed.
+  async close() {
+    const child = this.process;
+    if (child.exitCode !== null || child.signalCode !== null) return;
+    const gone = new Promise((resolve) => child.once("exit", resolve));
+    child.stdio[3].on("error", () => child.kill());
+    child.stdio[3].write(JSON.stringify({ id: this.next++, method: "Browser.close" }) + "\0");
+    const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
+    await gone;
+    clearTimeout(timer);
   }
 }
 
@@ -275,14 +285,19 @@ async function main() {
       "(" + rect[2] + "x" + rect[3] + "; pixels differing by more than a step: " + differing + ")");
     console.log("load to title: " + titleMs + " ms");
   } finally {
-    browser.close();
+    await browser.close();
     server.close();
   }
 }
 
 main().then(() => {
   console.log(passes + " passed, " + failures + " failed");
-  fs.rmSync(work, { recursive: true, force: true });
+  // The browser's helpers may still be letting go of the profile for a moment: retried.
+  try {
+    fs.rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  } catch (error) {
+    console.log("warning: could not remove " + work + ": " + error.message);
+  }
   process.exit(failures ? 1 : 0);
 }, (error) => {
   console.log("FAIL: " + error.message);
