@@ -104,7 +104,7 @@ class Browser {
     if (child.exitCode !== null || child.signalCode !== null) return;
     const gone = new Promise((resolve) => child.once("exit", resolve));
     child.stdio[3].on("error", () => child.kill());
-    child.stdio[3].write(JSON.stringify({ id: this.next++, method: "Browser.close" }) + "\0");
+    this.send("Browser.close");  // its answer may never come: the browser is gone first
     const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
     await gone;
     clearTimeout(timer);
