@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop_screen.h"
+#include "desktop/desktop_screen.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"

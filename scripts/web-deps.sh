@@ -48,7 +48,7 @@ done
 
 emcc_version=$(emcc --version | sed -n 1p)
 key=$(printf '%s\n' "${versions[@]}" "$emcc_version" |
-  cat - "$script" src/platform/web/ini_reader.c /usr/include/ini.h | sha256sum | cut -c1-16)
+  cat - "$script" src/web/ini_reader.c /usr/include/ini.h | sha256sum | cut -c1-16)
 if [ "${1:-}" = --print-key ]; then
   echo "$key"
   exit 0
@@ -186,7 +186,7 @@ cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$stage/include/"
 # The settings file's reader: Debian's inih header (libinih-dev) with the reader the web
 # build carries (Debian's archive here serves no inih sources).
 cp /usr/include/ini.h "$stage/include/"
-build_library inih "-I$stage/include" "$PWD/src/platform/web/ini_reader.c"
+build_library inih "-I$stage/include" "$PWD/src/web/ini_reader.c"
 
 # pkg-config files naming the libraries by path: emcc reads -lSDL2 and its kin as requests
 # for its own downloadable ports.

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "platform/arcade/temp_folder.h"
+#include "arcade/temp_folder.h"
 #include "record/input_script.h"
 
 namespace arcwing {

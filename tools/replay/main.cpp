@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "headless.h"
-#include "platform/data_dir.h"
+#include "arcade/data_dir.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,44 @@
+// The desktop game's command line: one table row per option, so adding one is adding a row.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "arcade/presentation.h"
+
+namespace arcwing {
+
+// What the command line asked for; unset fields leave the settings file's choice.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool writeSettings = false;
+    std::optional<Presentation> presentation;
+    int scale = 0;  // 0: not given
+    std::optional<bool> fullscreen;
+    std::optional<bool> vsync;  // --vsync on|off
+    std::string settingsPath;   // empty: the standard place
+    std::string dataDir;        // --data DIR; empty: the data folder is searched for
+    std::string watchPath;      // a recorded run to watch instead of playing
+    bool watchBest = false;     // watch the run that made the best score
+    int attractSeconds = -1;    // idle seconds on the title before the attract mode; 0: never
+};
+
+struct OptionRow {
+    const char* name;   // "--scale"
+    const char* value;  // what follows it ("N"), nullptr when it takes nothing
+    const char* help;
+    // Applies the option; false with a message in error when the value is no good.
+    bool (*apply)(CommandLine& line, const char* value, std::string& error);
+};
+
+enum class CommandLineResult { Run, Exit, Error };
+
+// Reads argv. Error: message names the option or value (the caller exits with status 2).
+CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLine& out,
+                                   std::string& error);
+
+// The --help text.
+std::string usageText();
+
+}  // namespace arcwing

@@ -1,0 +1,174 @@
+// The data folder search.
+#include "arcade/data_dir.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/assets.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under node a WebAssembly program is its .js file, and /proc/self/exe names node itself: the
+// program's folder is the script's. (A page has none; its data is preloaded at a fixed place.)
+// (JavaScript inside EM_JS: clang-format would split its operators.)
+// clang-format off
+EM_JS(char*, arcwing_script_folder, (), {
+    if (typeof __dirname != "string") return 0;
+    return allocateUTF8(__dirname);
+});
+// clang-format on
+#endif
+
+namespace arcwing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string normalised(const fs::path& path) {
+    std::string text = path.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/') {
+        text.pop_back();
+    }
+    return text;
+}
+
+// A relative folder named by the player is kept relative to where the program was started.
+std::string absoluteFrom(const std::string& dir) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(dir, error);
+    return normalised(error ? fs::path(dir) : absolute);
+}
+
+std::string besideExecutable(const std::string& executableDir, const std::string& relative) {
+    if (executableDir.empty() || relative.empty()) {
+        return {};
+    }
+    return normalised(fs::path(executableDir) / relative);
+}
+
+bool isFolder(const std::string& dir) {
+    std::error_code error;
+    return fs::is_directory(dir, error);
+}
+
+}  // namespace
+
+std::string absolutePath(const std::string& path) {
+    return path.empty() || path[0] == '/' ? path : absoluteFrom(path);
+}
+
+std::vector<DataDirCandidate> dataDirCandidates(const DataDirPlaces& places) {
+    if (!places.fromOption.empty()) {
+        return {{absoluteFrom(places.fromOption), "given with --data", true}};
+    }
+    if (!places.fromEnvironment.empty()) {
+        return {{absoluteFrom(places.fromEnvironment), "from ARCWING_DATA_DIR", true}};
+    }
+    const DataDirCandidate searched[] = {
+        {besideExecutable(places.executableDir, places.buildTreeRelative),
+         "beside the program, in its build tree", false},
+        {besideExecutable(places.executableDir, places.installedRelative),
+         "installed beside the program", false},
+        {places.configuredDir.empty() ? std::string() : normalised(places.configuredDir),
+         "the configured install location", false},
+    };
+    std::vector<DataDirCandidate> candidates;
+    for (const DataDirCandidate& candidate : searched) {
+        if (candidate.dir.empty()) {
+            continue;
+        }
+        bool seen = false;
+        for (const DataDirCandidate& earlier : candidates) {
+            seen = seen || earlier.dir == candidate.dir;
+        }
+        if (!seen) {
+            candidates.push_back(candidate);
+        }
+    }
+    return candidates;
+}
+
+bool holdsGameData(const std::string& dir) {
+    for (const std::string& file : allAssetPaths()) {
+        std::error_code error;
+        if (fs::is_regular_file(fs::path(dir) / file, error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+DataDirResult findDataDir(const DataDirPlaces& places) {
+    DataDirResult result;
+    result.looked = dataDirCandidates(places);
+    for (const DataDirCandidate& candidate : result.looked) {
+        if (candidate.explicitChoice ? isFolder(candidate.dir) : holdsGameData(candidate.dir)) {
+            result.dir = candidate.dir;
+            break;
+        }
+    }
+    return result;
+}
+
+DataDirPlaces runningProgramPlaces(const std::string& fromOption,
+                                   const std::string& buildTreeRelative) {
+    DataDirPlaces places;
+    places.fromOption = fromOption;
+    if (const char* fromEnvironment = std::getenv(kDataDirVariable)) {
+        places.fromEnvironment = fromEnvironment;
+    }
+#ifdef __EMSCRIPTEN__
+    if (char* folder = arcwing_script_folder()) {
+        places.executableDir = folder;
+        std::free(folder);
+    }
+#else
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        places.executableDir = executable.parent_path().string();
+    }
+#endif
+    places.buildTreeRelative = buildTreeRelative;
+#ifdef ARCWING_INSTALLED_DATA_RELATIVE
+    places.installedRelative = ARCWING_INSTALLED_DATA_RELATIVE;
+#endif
+#ifdef ARCWING_CONFIGURED_DATA_DIR
+    places.configuredDir = ARCWING_CONFIGURED_DATA_DIR;
+#endif
+    return places;
+}
+
+std::string describeFailedSearch(const char* programName, const DataDirResult& result) {
+    std::string text =
+        std::string(programName) + ": cannot find the game's pictures and sounds. Looked in:\n";
+    for (const DataDirCandidate& candidate : result.looked) {
+        text += "  " + candidate.dir + " (" + candidate.source +
+                (candidate.explicitChoice ? ": not a folder" : "") + ")\n";
+    }
+    text +=
+        "Name the data folder with --data DIR or ARCWING_DATA_DIR, install the game, or build "
+        "the data with\n  cmake --build --preset release --target assets\n";
+    return text;
+}
+
+bool enterDataDir(const char* programName, const DataDirPlaces& places) {
+    const DataDirResult result = findDataDir(places);
+    if (!result.found()) {
+        std::fputs(describeFailedSearch(programName, result).c_str(), stderr);
+        return false;
+    }
+    if (chdir(result.dir.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot enter the data folder %s\n", programName,
+                     result.dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace arcwing

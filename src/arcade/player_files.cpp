@@ -1,0 +1,216 @@
+// Player file helpers.
+#include "arcade/player_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace arcwing {
+namespace {
+
+std::string describeErrno(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string makeFolders(const std::string& path, mode_t mode) {
+    if (path.empty()) {
+        return "no folder given";
+    }
+    std::size_t next = 1;
+    while (true) {
+        const std::size_t slash = path.find('/', next);
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+            return describeErrno("cannot create", part);
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        next = slash + 1;
+    }
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return path + " is not a folder";
+    }
+    return {};
+}
+
+std::string setAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (exists(name)) {
+            continue;
+        }
+        // link() refuses to replace an existing name, unlike rename(); fall back to rename
+        // where the file system has no hard links, having just checked the name is free.
+        if (link(path.c_str(), name.c_str()) == 0) {
+            unlink(path.c_str());
+            return name;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (rename(path.c_str(), name.c_str()) == 0) {
+            return name;
+        }
+        return {};
+    }
+    return {};
+}
+
+ReadOutcome readWholeFile(const std::string& path, std::string& text, std::string& problem,
+                          std::size_t limit) {
+    text.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return ReadOutcome::Missing;
+        }
+        problem = std::strerror(errno);
+        return ReadOutcome::Failed;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) > limit) {
+        close(fd);
+        return ReadOutcome::TooLarge;
+    }
+    char buffer[4096];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            problem = std::strerror(errno);
+            close(fd);
+            return ReadOutcome::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (text.size() + static_cast<std::size_t>(n) > limit) {  // grew while read
+            text.clear();
+            close(fd);
+            return ReadOutcome::TooLarge;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return ReadOutcome::Read;
+}
+
+std::string sizeText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) {
+        return std::to_string(bytes >> 20) + " MB";
+    }
+    if (bytes >= 1024 && bytes % 1024 == 0) {
+        return std::to_string(bytes >> 10) + " KB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+FileLock::FileLock(const std::string& path) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        problem_ = describeErrno("cannot open the lock file", path);
+        return;
+    }
+    while (flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            problem_ = describeErrno("cannot lock", path);
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) {
+        close(fd_);  // closing lets the lock go
+    }
+}
+
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        char target[4096];
+        const ssize_t n = readlink(current.c_str(), target, sizeof target - 1);
+        if (n <= 0) {
+            return current;
+        }
+        const std::string link(target, static_cast<std::size_t>(n));
+        const std::size_t slash = current.rfind('/');
+        current = link[0] == '/' || slash == std::string::npos
+                      ? link
+                      : current.substr(0, slash + 1) + link;
+    }
+    return path;  // the links go round: replacing the name itself is all that is left
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& error,
+                 mode_t newFileMode) {
+    // A link is followed, so the file the player keeps elsewhere is the one replaced.
+    const std::string target = followLinks(path);
+    mode_t mode = newFileMode;
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        mode = info.st_mode & 07777;
+    }
+    // Each missing folder on the way, private to the player as the XDG folders are.
+    const std::size_t slash = target.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        error = makeFolders(target.substr(0, slash), 0700);
+        if (!error.empty()) {
+            return false;
+        }
+    }
+    std::string temporary = target + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot write beside " + target + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool complete = written == text.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    const int savedErrno = errno;
+    if (close(fd) != 0 || !complete || rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "cannot write " + target + ": " + std::strerror(complete ? errno : savedErrno);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace arcwing

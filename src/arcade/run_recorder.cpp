@@ -1,0 +1,334 @@
+// The run recorder: held in memory until the first game, then written a second at a time in
+// whole lines, and forced to the disk at every game over, so a crash or a killed process
+// keeps every finished game and all but the last second of the one being played.
+#include "arcade/run_recorder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "arcade/disk_worker.h"
+#include "arcade/player_files.h"
+
+namespace arcwing {
+namespace {
+
+inline constexpr std::size_t kLineRoom = 1 << 16;  // lines between writes
+inline constexpr long kPushFrames = 60;            // a second of play
+inline constexpr int kBestWidth = 10;              // digits kept for the header's best score
+
+std::string formatTime(std::time_t when, const char* format) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[64];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+}  // namespace
+
+std::string runFileStem(std::time_t when) {
+    return formatTime(when, "%Y-%m-%d_%H-%M-%S");
+}
+
+std::string calendarDate(std::time_t when) {
+    return formatTime(when, "%Y-%m-%d");
+}
+
+bool isRecordedRunName(const std::string& name) {
+    // "YYYY-MM-DD_HH-MM-SS" [ "-N" ] ".input"
+    static constexpr char kShape[] = "dddd-dd-dd_dd-dd-dd";
+    constexpr std::size_t kStem = sizeof kShape - 1;
+    const std::string suffix = ".input";
+    if (name.size() < kStem + suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kStem; ++i) {
+        const bool digit = name[i] >= '0' && name[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : name[i] != kShape[i]) {
+            return false;
+        }
+    }
+    const std::string rest = name.substr(kStem, name.size() - kStem - suffix.size());
+    if (rest.empty()) {
+        return true;
+    }
+    return rest.size() >= 2 && rest[0] == '-' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+namespace {
+
+// When a recorded run began, as a key that sorts: the date and time of its name, then its
+// counter (none: the first of its second).
+std::pair<std::string, long> startOf(const std::string& name) {
+    constexpr std::size_t kStem = 19;
+    const std::size_t dot = name.rfind('.');
+    const long counter = dot > kStem + 1 ? std::strtol(name.c_str() + kStem + 1, nullptr, 10) : 0;
+    return {name.substr(0, kStem), counter};
+}
+
+}  // namespace
+
+std::vector<std::string> runsToPrune(std::vector<std::string> names,
+                                     const std::set<std::string>& kept, std::size_t limit) {
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& n) { return !isRecordedRunName(n); }),
+                names.end());
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return startOf(a) < startOf(b); });
+    std::vector<std::string> doomed;
+    std::size_t remaining = names.size();
+    for (const std::string& name : names) {
+        if (remaining <= limit) {
+            break;
+        }
+        if (kept.count(name) == 0) {
+            doomed.push_back(name);
+            --remaining;
+        }
+    }
+    return doomed;
+}
+
+int pruneRuns(const std::string& folder, const std::set<std::string>& kept, std::size_t limit) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir)) {
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    int deleted = 0;
+    for (const std::string& name : runsToPrune(names, kept, limit)) {
+        if (unlink((folder + "/" + name).c_str()) == 0) {
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+RunRecorder::RunRecorder(std::string folder, std::time_t began, std::string version,
+                         DiskWorker* worker)
+    : folder_(std::move(folder)), began_(began), version_(std::move(version)), worker_(worker) {
+    pending_.reserve(256);
+}
+
+RunRecorder::~RunRecorder() {
+    if (fd_ >= 0) {
+        push();
+    }
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+std::string RunRecorder::prepare() {
+    std::string problem = folder_.empty() ? "no home folder is known" : makeFolders(folder_);
+    if (problem.empty() && access(folder_.c_str(), W_OK) != 0) {
+        problem = folder_ + " cannot be written: " + std::strerror(errno);
+    }
+    if (!problem.empty()) {
+        enabled_ = false;
+        return "runs are not recorded: " + problem;
+    }
+    return {};
+}
+
+std::vector<std::string> RunRecorder::takeWarnings() {
+    std::vector<std::string> taken;
+    taken.swap(warnings_);
+    return taken;
+}
+
+void RunRecorder::fail(const std::string& what) {
+    warnings_.push_back("recording stopped: " + what);
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    used_ = 0;
+    enabled_ = false;
+}
+
+void RunRecorder::event(long frame, int button, bool down) {
+    if (!enabled_) {
+        return;
+    }
+    if (fd_ < 0) {
+        pending_.push_back({frame, button, down});
+    } else {
+        writeEvent(frame, button, down);
+    }
+}
+
+void RunRecorder::writeEvent(long frame, int button, bool down) {
+    line("%ld %d %s\n", frame, button, down ? "down" : "up");
+}
+
+void RunRecorder::line(const char* format, ...) {
+    if (fd_ < 0) {
+        return;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(buffer_.get() + used_, kLineRoom - used_, format, args);
+        va_end(args);
+        if (n >= 0 && static_cast<std::size_t>(n) < kLineRoom - used_) {
+            used_ += static_cast<std::size_t>(n);
+            return;
+        }
+        push();  // full: out with what is there, and the line goes in again
+        if (fd_ < 0) {
+            return;
+        }
+    }
+}
+
+void RunRecorder::push() {
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < used_) {
+        const ssize_t n = write(fd_, buffer_.get() + done, used_ - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fail(folder_ + "/" + fileName_ + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    written_ += done;
+    used_ = 0;
+}
+
+void RunRecorder::syncToDisk(bool now) {
+    if (fd_ < 0) {
+        return;
+    }
+    if (now || worker_ == nullptr) {
+        if (fsync(fd_) != 0) {
+            fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
+        }
+        return;
+    }
+    // The worker holds a file descriptor of its own, so the file may close meanwhile.
+    const int copy = dup(fd_);
+    if (copy < 0) {
+        return;
+    }
+    const std::string path = folder_ + "/" + fileName_;
+    worker_->post([copy, path]() -> std::string {
+        const bool synced = fsync(copy) == 0;
+        const std::string why = synced ? "" : std::strerror(errno);
+        close(copy);
+        return synced ? "" : "the recording may not be on the disk: " + path + ": " + why;
+    });
+}
+
+void RunRecorder::createFile() {
+    const std::string stem = runFileStem(began_);
+    int fd = -1;
+    for (int n = 1; n < 100 && fd < 0; ++n) {
+        char counter[8];
+        std::snprintf(counter, sizeof counter, "-%02d", n);
+        fileName_ = stem + counter + ".input";
+        fd = open((folder_ + "/" + fileName_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        const std::string why = std::strerror(errno);
+        fileName_.clear();
+        fail("cannot create a file in " + folder_ + ": " + why);
+        return;
+    }
+    fd_ = fd;
+    buffer_ = std::make_unique<char[]>(kLineRoom);
+    line("# Arcwing %s, a run recorded %s\n", version_.c_str(),
+         formatTime(began_, "%Y-%m-%d %H:%M:%S").c_str());
+    line("# best score of the run: ");
+    bestOffset_ = static_cast<long>(written_ + used_);
+    line("%*ld\n", kBestWidth, best_);
+    line(
+        "# Every button event the game was fed, one a line: FRAME BUTTON down|up.\n"
+        "# Watch it with arcwing --watch FILE, or replay it with arcwing-replay --input "
+        "FILE.\n");
+    for (const Pending& p : pending_) {
+        writeEvent(p.frame, p.button, p.down);
+    }
+    pending_.clear();
+    pending_.shrink_to_fit();
+    push();
+}
+
+void RunRecorder::gameBegan(long frame) {
+    if (!enabled_) {
+        return;
+    }
+    if (fd_ < 0) {
+        createFile();
+        if (fd_ < 0) {
+            return;
+        }
+    }
+    lastPush_ = frame;
+    line("# frame %ld: a game begins\n", frame);
+}
+
+void RunRecorder::frameDone(long frame) {
+    if (fd_ >= 0 && frame - lastPush_ >= kPushFrames) {
+        lastPush_ = frame;
+        push();
+    }
+}
+
+void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
+    if (fd_ < 0) {
+        return;
+    }
+    line("# frame %ld: %s, score %ld\n", frame, abandoned ? "the game is abandoned" : "game over",
+         score);
+    push();
+    if (score > best_ && fd_ >= 0) {
+        best_ = score;
+        char text[32];
+        std::snprintf(text, sizeof text, "%*ld", kBestWidth, best_);
+        if (pwrite(fd_, text, kBestWidth, bestOffset_) != kBestWidth) {
+            fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
+        }
+    }
+    lastPush_ = frame;
+    syncToDisk(false);
+}
+
+void RunRecorder::finish(long frames, std::uint64_t stateHash) {
+    if (fd_ < 0) {
+        enabled_ = false;
+        return;
+    }
+    line("# frames: %ld, state %016llx (the run ends here)\n", frames,
+         static_cast<unsigned long long>(stateHash));
+    push();
+    syncToDisk(true);
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    enabled_ = false;
+}
+
+}  // namespace arcwing

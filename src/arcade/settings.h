@@ -1,0 +1,41 @@
+// The settings file: presentation, scale, fullscreen, vsync and the keys and pad buttons of every
+// action. Read with inih; a bad line is a warning naming file and line, and the rest applies.
+// When the game saves a choice it changes just that line, so the player's other lines and
+// comments survive, and the file is replaced whole (written beside it, then renamed).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "arcade/bindings.h"
+#include "desktop/desktop_screen.h"
+
+namespace arcwing {
+
+struct Settings {
+    ScreenChoice screen;
+    Bindings bindings = defaultBindings();
+};
+
+// Reads settings from text; name is the file name the warnings give ("name:line: what").
+Settings readSettings(const std::string& text, const std::string& name,
+                      std::vector<std::string>& warnings);
+
+// Reads the file at path. A missing file gives the defaults silently; an unreadable one the
+// defaults and a warning.
+Settings loadSettings(const std::string& path, std::vector<std::string>& warnings);
+
+// A whole commented settings file holding these settings.
+std::string settingsFileText(const Settings& settings);
+
+// The text with "name = value" set in [section]: the line replaced where it stands, otherwise
+// added to the section, otherwise a new section at the end. Every other line stays as it was.
+std::string withSetting(const std::string& text, const std::string& section,
+                        const std::string& name, const std::string& value);
+
+// Saves one [display] setting into the file at path (a whole new file of defaults when there
+// is none). Refuses, leaving the file alone, when it exists but cannot be read.
+bool saveDisplaySetting(const std::string& path, const std::string& name, const std::string& value,
+                        std::string& error);
+
+}  // namespace arcwing
