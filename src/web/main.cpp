@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "dump.h"
 #include "arcade/cabinet.h"
-#include "arcade/watching.h"
 #include "arcade/command_line.h"
 #include "arcade/data_dir.h"
-#include "desktop/desktop_input.h"
-#include "desktop/desktop_screen.h"
-#include "desktop/display_pacing.h"
 #include "arcade/player_paths.h"
 #include "arcade/screen_fit.h"
 #include "arcade/settings.h"
+#include "arcade/watching.h"
+#include "desktop/desktop_input.h"
+#include "desktop/desktop_screen.h"
+#include "desktop/display_pacing.h"
 #include "shell/assets.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "shell/state_dump.h"
 #include "shell/state_hash.h"
 
 // The page's side (page.js).

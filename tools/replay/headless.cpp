@@ -9,13 +9,13 @@
 #include <fstream>
 #include <memory>
 
-#include "dump.h"
 #include "mix_model.h"
 #include "png_writer.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "shell/state_dump.h"
 
 #ifdef ARCWING_HAVE_AUTOPILOT
 #include "autopilot.h"

@@ -1,5 +1,6 @@
-// The per-frame JSON dump of the headless runner.
-#include "dump.h"
+// One frame of the game as a line of JSON: the headless runner prints it for every frame it
+// dumps, the page for its status.
+#include "shell/state_dump.h"
 
 #include <cinttypes>
 #include <cstdio>
