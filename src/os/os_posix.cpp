@@ -1,5 +1,5 @@
 // Player file helpers.
-#include "arcade/player_files.h"
+#include "os/os.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
