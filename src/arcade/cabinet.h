@@ -17,12 +17,12 @@
 
 #include "arcade/arcade_screens.h"
 #include "arcade/attract.h"
+#include "arcade/disk_worker.h"
+#include "arcade/front_end_rules.h"
 #include "arcade/initials_entry.h"
 #include "arcade/run_recorder.h"
 #include "arcade/score_table.h"
 #include "arcade/second_game.h"
-#include "arcade/front_end_rules.h"
-#include "arcade/disk_worker.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
 

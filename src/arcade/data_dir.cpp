@@ -1,28 +1,13 @@
 // The data folder search.
 #include "arcade/data_dir.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "os/os.h"
 #include "shell/assets.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-// Under node a WebAssembly program is its .js file, and /proc/self/exe names node itself: the
-// program's folder is the script's. (A page has none; its data is preloaded at a fixed place.)
-// (JavaScript inside EM_JS: clang-format would split its operators.)
-// clang-format off
-EM_JS(char*, arcwing_script_folder, (), {
-    if (typeof __dirname != "string") return 0;
-    return allocateUTF8(__dirname);
-});
-// clang-format on
-#endif
 
 namespace arcwing {
 namespace fs = std::filesystem;
@@ -122,18 +107,7 @@ DataDirPlaces runningProgramPlaces(const std::string& fromOption,
     if (const char* fromEnvironment = std::getenv(kDataDirVariable)) {
         places.fromEnvironment = fromEnvironment;
     }
-#ifdef __EMSCRIPTEN__
-    if (char* folder = arcwing_script_folder()) {
-        places.executableDir = folder;
-        std::free(folder);
-    }
-#else
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        places.executableDir = executable.parent_path().string();
-    }
-#endif
+    places.executableDir = runningProgramFolder();
     places.buildTreeRelative = buildTreeRelative;
 #ifdef ARCWING_INSTALLED_DATA_RELATIVE
     places.installedRelative = ARCWING_INSTALLED_DATA_RELATIVE;
@@ -163,7 +137,7 @@ bool enterDataDir(const char* programName, const DataDirPlaces& places) {
         std::fputs(describeFailedSearch(programName, result).c_str(), stderr);
         return false;
     }
-    if (chdir(result.dir.c_str()) != 0) {
+    if (!enterFolder(result.dir)) {
         std::fprintf(stderr, "%s: cannot enter the data folder %s\n", programName,
                      result.dir.c_str());
         return false;

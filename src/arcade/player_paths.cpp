@@ -1,29 +1,13 @@
 // XDG base directories.
 #include "arcade/player_paths.h"
 
-#include <cstdlib>
+#include "os/os.h"
 
 namespace arcwing {
-namespace {
-
-std::string absoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    // The standard says a relative path in these variables is to be ignored.
-    return value != nullptr && value[0] == '/' ? value : "";
-}
-
-}  // namespace
 
 std::string configDirectory() {
-    std::string base = absoluteVariable("XDG_CONFIG_HOME");
-    if (base.empty()) {
-        const std::string home = absoluteVariable("HOME");
-        if (home.empty()) {
-            return "";
-        }
-        base = home + "/.config";
-    }
-    return base + "/arcwing";
+    const std::string base = playerConfigBase();
+    return base.empty() ? "" : base + "/arcwing";
 }
 
 std::string defaultSettingsPath() {
@@ -37,15 +21,8 @@ std::string gamepadMappingsPath() {
 }
 
 std::string dataDirectory() {
-    std::string base = absoluteVariable("XDG_DATA_HOME");
-    if (base.empty()) {
-        const std::string home = absoluteVariable("HOME");
-        if (home.empty()) {
-            return "";
-        }
-        base = home + "/.local/share";
-    }
-    return base + "/arcwing";
+    const std::string base = playerDataBase();
+    return base.empty() ? "" : base + "/arcwing";
 }
 
 std::string replaysDirectory() {

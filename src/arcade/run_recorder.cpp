@@ -3,10 +3,6 @@
 // keeps every finished game and all but the last second of the one being played.
 #include "arcade/run_recorder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
@@ -25,8 +21,7 @@ inline constexpr long kPushFrames = 60;            // a second of play
 inline constexpr int kBestWidth = 10;              // digits kept for the header's best score
 
 std::string formatTime(std::time_t when, const char* format) {
-    std::tm local{};
-    localtime_r(&when, &local);
+    const std::tm local = localTime(when);
     char text[64];
     std::strftime(text, sizeof text, format, &local);
     return text;
@@ -100,18 +95,9 @@ std::vector<std::string> runsToPrune(std::vector<std::string> names,
 }
 
 int pruneRuns(const std::string& folder, const std::set<std::string>& kept, std::size_t limit) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return 0;
-    }
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir)) {
-        names.emplace_back(entry->d_name);
-    }
-    closedir(dir);
     int deleted = 0;
-    for (const std::string& name : runsToPrune(names, kept, limit)) {
-        if (unlink((folder + "/" + name).c_str()) == 0) {
+    for (const std::string& name : runsToPrune(listFolder(folder), kept, limit)) {
+        if (removeFile(folder + "/" + name)) {
             ++deleted;
         }
     }
@@ -129,14 +115,14 @@ RunRecorder::~RunRecorder() {
         push();
     }
     if (fd_ >= 0) {
-        close(fd_);
+        closeHandle(fd_);
     }
 }
 
 std::string RunRecorder::prepare() {
     std::string problem = folder_.empty() ? "no home folder is known" : makeFolders(folder_);
-    if (problem.empty() && access(folder_.c_str(), W_OK) != 0) {
-        problem = folder_ + " cannot be written: " + std::strerror(errno);
+    if (problem.empty()) {
+        problem = folderWritable(folder_);
     }
     if (!problem.empty()) {
         enabled_ = false;
@@ -154,7 +140,7 @@ std::vector<std::string> RunRecorder::takeWarnings() {
 void RunRecorder::fail(const std::string& what) {
     warnings_.push_back("recording stopped: " + what);
     if (fd_ >= 0) {
-        close(fd_);
+        closeHandle(fd_);
         fd_ = -1;
     }
     used_ = 0;
@@ -197,19 +183,15 @@ void RunRecorder::line(const char* format, ...) {
 }
 
 void RunRecorder::push() {
-    std::size_t done = 0;
-    while (fd_ >= 0 && done < used_) {
-        const ssize_t n = write(fd_, buffer_.get() + done, used_ - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            fail(folder_ + "/" + fileName_ + ": " + std::strerror(n < 0 ? errno : ENOSPC));
-            return;
-        }
-        done += static_cast<std::size_t>(n);
+    std::string problem;
+    if (fd_ < 0) {
+        return;
     }
-    written_ += done;
+    if (!writeAll(fd_, buffer_.get(), used_, problem)) {
+        fail(folder_ + "/" + fileName_ + ": " + problem);
+        return;
+    }
+    written_ += used_;
     used_ = 0;
 }
 
@@ -218,21 +200,22 @@ void RunRecorder::syncToDisk(bool now) {
         return;
     }
     if (now || worker_ == nullptr) {
-        if (fsync(fd_) != 0) {
-            fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
+        std::string problem;
+        if (!arcwing::syncToDisk(fd_, problem)) {
+            fail(folder_ + "/" + fileName_ + ": " + problem);
         }
         return;
     }
-    // The worker holds a file descriptor of its own, so the file may close meanwhile.
-    const int copy = dup(fd_);
+    // The worker holds a file handle of its own, so the file may close meanwhile.
+    const int copy = duplicateHandle(fd_);
     if (copy < 0) {
         return;
     }
     const std::string path = folder_ + "/" + fileName_;
     worker_->post([copy, path]() -> std::string {
-        const bool synced = fsync(copy) == 0;
-        const std::string why = synced ? "" : std::strerror(errno);
-        close(copy);
+        std::string why;
+        const bool synced = arcwing::syncToDisk(copy, why);
+        closeHandle(copy);
         return synced ? "" : "the recording may not be on the disk: " + path + ": " + why;
     });
 }
@@ -240,18 +223,16 @@ void RunRecorder::syncToDisk(bool now) {
 void RunRecorder::createFile() {
     const std::string stem = runFileStem(began_);
     int fd = -1;
+    std::string why = "every name is taken";
     for (int n = 1; n < 100 && fd < 0; ++n) {
         char counter[8];
         std::snprintf(counter, sizeof counter, "-%02d", n);
         fileName_ = stem + counter + ".input";
-        fd = open((folder_ + "/" + fileName_).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                  0644);
-        if (fd < 0 && errno != EEXIST) {
+        if (createNewFile(folder_ + "/" + fileName_, fd, why) == CreateOutcome::Failed) {
             break;
         }
     }
     if (fd < 0) {
-        const std::string why = std::strerror(errno);
         fileName_.clear();
         fail("cannot create a file in " + folder_ + ": " + why);
         return;
@@ -307,8 +288,9 @@ void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
         best_ = score;
         char text[32];
         std::snprintf(text, sizeof text, "%*ld", kBestWidth, best_);
-        if (pwrite(fd_, text, kBestWidth, bestOffset_) != kBestWidth) {
-            fail(folder_ + "/" + fileName_ + ": " + std::strerror(errno));
+        std::string problem;
+        if (!writeAt(fd_, text, kBestWidth, bestOffset_, problem)) {
+            fail(folder_ + "/" + fileName_ + ": " + problem);
         }
     }
     lastPush_ = frame;
@@ -325,7 +307,7 @@ void RunRecorder::finish(long frames, std::uint64_t stateHash) {
     push();
     syncToDisk(true);
     if (fd_ >= 0) {
-        close(fd_);
+        closeHandle(fd_);
         fd_ = -1;
     }
     enabled_ = false;

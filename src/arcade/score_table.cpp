@@ -1,18 +1,14 @@
 // High-score table: ordering, the text format, loading and saving.
 #include "arcade/score_table.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <sstream>
 
-#include "arcade/run_recorder.h"
 #include "arcade/player_files.h"
+#include "arcade/run_recorder.h"
 #include "arcade/settings.h"
 
 namespace arcwing {
@@ -275,12 +271,7 @@ namespace {
 
 // Every word of a file that is the name of a recorded run, read a block at a time.
 void collectRunNames(const std::string& path, std::set<std::string>& names) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return;
-    }
     constexpr std::size_t kLongestWord = 255;
-    char buffer[1 << 14];
     std::string word;
     bool wordTooLong = false;
     const auto endWord = [&] {
@@ -290,16 +281,9 @@ void collectRunNames(const std::string& path, std::set<std::string>& names) {
         word.clear();
         wordTooLong = false;
     };
-    while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
+    const bool read = readInBlocks(path, [&](const char* block, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = block[i];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#') {
                 endWord();
             } else if (word.size() < kLongestWord) {
@@ -308,9 +292,10 @@ void collectRunNames(const std::string& path, std::set<std::string>& names) {
                 wordTooLong = true;
             }
         }
+    });
+    if (read) {
+        endWord();
     }
-    endWord();
-    close(fd);
 }
 
 }  // namespace
@@ -321,17 +306,11 @@ std::set<std::string> runsNamedByTables(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string base = baseName(path);
     const std::string aside = base + ".corrupt";
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : listFolder(folder)) {
         if (name == base || name.compare(0, aside.size(), aside) == 0) {
             collectRunNames(folder + "/" + name, names);
         }
     }
-    closedir(dir);
     return names;
 }
 

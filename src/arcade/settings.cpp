@@ -1,10 +1,7 @@
 // Reading the settings file with inih, writing it, and saving one choice into it.
 #include "arcade/settings.h"
 
-#include <fcntl.h>
 #include <ini.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>

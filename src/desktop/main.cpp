@@ -1,6 +1,5 @@
 // Arcwing on a desktop: the picture upright (or wide) in a window scaled to the display,
 // keyboard and gamepad mapped onto the console's buttons, 60 frames per second.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,18 +12,18 @@
 
 #include "arcade/arcade_screens.h"
 #include "arcade/cabinet.h"
-#include "arcade/watching.h"
 #include "arcade/command_line.h"
 #include "arcade/data_dir.h"
+#include "arcade/player_files.h"
+#include "arcade/player_paths.h"
+#include "arcade/settings.h"
+#include "arcade/status_log.h"
+#include "arcade/watching.h"
 #include "desktop/desktop_input.h"
 #include "desktop/desktop_screen.h"
 #include "desktop/display_pacing.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/gamepads.h"
-#include "arcade/player_files.h"
-#include "arcade/player_paths.h"
-#include "arcade/settings.h"
-#include "arcade/status_log.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -86,7 +85,7 @@ int writeSettingsFile(const std::string& path, arcwing::Settings settings,
                      "arcwing: neither XDG_CONFIG_HOME nor HOME is set; use --settings FILE\n");
         return 1;
     }
-    if (access(path.c_str(), F_OK) == 0) {
+    if (arcwing::pathExists(path)) {
         std::fprintf(stderr,
                      "arcwing: %s already exists; edit it, or move it away to write a fresh one\n",
                      path.c_str());

@@ -1,12 +1,18 @@
-// Helpers for the player's files: folders made on the way, a whole file read or replaced
-// atomically, and a damaged file moved aside under a name of its own. (Where the files live
-// is in arcade/player_paths.h.)
+// The operating system's calls: everything the game does that is not portable C++ (locks,
+// atomic replaces, forcing data to the disk, folders, the player's folders, local time, the
+// program's own path) is a function here, and nothing outside src/os calls the system for it.
+// os_posix.cpp implements them for Linux and the other POSIX systems; a port to another system
+// implements the same functions, each keeping the guarantee written above it. (Which files the
+// player has, and where, is the arcade's: arcade/player_paths.h.)
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <ctime>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace arcwing {
 
@@ -39,8 +45,6 @@ inline constexpr std::size_t kPlayerFileLimit = 1 << 20;
 enum class ReadOutcome { Read, Missing, Failed, TooLarge };
 ReadOutcome readWholeFile(const std::string& path, std::string& text, std::string& problem,
                           std::size_t limit = kPlayerFileLimit);
-// "1 MB" and the like, for messages about the limit.
-std::string sizeText(std::size_t bytes);
 
 // An exclusive lock on a lock file (created when missing), held while the object lives, for
 // a read-modify-write of a file two game windows share. Waits for the lock.
@@ -59,7 +63,58 @@ class FileLock {
     std::string problem_;
 };
 
-// The last part of a path.
-std::string baseName(const std::string& path);
+// Every name in a folder (with "." and ".."), in no order; empty when it cannot be read.
+std::vector<std::string> listFolder(const std::string& folder);
+
+// Removes a file; false when it is still there (or never was).
+bool removeFile(const std::string& path);
+
+// Whether anything exists under the name (a dangling symbolic link counts).
+bool pathExists(const std::string& path);
+
+// An empty string when files can be made in the folder, otherwise why not.
+std::string folderWritable(const std::string& folder);
+
+// A file written once, from start to end, then forced to the disk (a recorded run). Its
+// handle is -1 when none is open; a failing call leaves the reason in problem.
+enum class CreateOutcome { Created, NameTaken, Failed };
+// Creates path only if no file has that name: never opens or truncates an existing one.
+CreateOutcome createNewFile(const std::string& path, int& handle, std::string& problem);
+// Writes all of data, retrying interrupted and partial writes; false when the system takes no
+// more (a full disk is reported as such).
+bool writeAll(int handle, const char* data, std::size_t size, std::string& problem);
+// Writes data over the bytes at offset, the rest of the file unchanged; false when not all
+// of it was written.
+bool writeAt(int handle, const char* data, std::size_t size, long offset, std::string& problem);
+// Returns once what was written is on the disk itself, not only in the system's cache.
+bool syncToDisk(int handle, std::string& problem);
+// A second handle on the same open file, closed on its own (for another thread to sync
+// through while the first is closed); -1 when none could be made.
+int duplicateHandle(int handle);
+void closeHandle(int handle);
+
+// Reads a file in blocks, handing each to take, until its end or a read error; false when it
+// cannot be opened.
+bool readInBlocks(const std::string& path,
+                  const std::function<void(const char* block, std::size_t size)>& take);
+
+// The calendar time when in the player's time zone.
+std::tm localTime(std::time_t when);
+
+// The folders the player's settings and data go in, for every program that keeps them: the
+// XDG base folders (XDG_CONFIG_HOME, else ~/.config; XDG_DATA_HOME, else ~/.local/share).
+// Empty when no absolute one is known (a relative value is ignored, as XDG asks).
+std::string playerConfigBase();
+std::string playerDataBase();
+
+// The folder the running program's file is in, by its whole path (under node, the script's
+// folder); empty when the system does not say (a web page has none).
+std::string runningProgramFolder();
+
+// The folder relative paths start from, by its whole path; empty when the system cannot say.
+std::string currentFolder();
+
+// Makes path the folder relative paths start from; false when it cannot be entered.
+bool enterFolder(const std::string& path);
 
 }  // namespace arcwing

@@ -1,13 +1,32 @@
-// Player file helpers.
-#include "os/os.h"
-
+// The operating system's calls on Linux and the other POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "os/os.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under node a WebAssembly program is its .js file, and /proc/self/exe names node itself: the
+// program's folder is the script's. (A page has none; its data is preloaded at a fixed place.)
+// (JavaScript inside EM_JS: clang-format would split its operators.)
+// clang-format off
+EM_JS(char*, arcwing_script_folder, (), {
+    if (typeof __dirname != "string") return 0;
+    return allocateUTF8(__dirname);
+});
+// clang-format on
+#endif
 
 namespace arcwing {
 namespace {
@@ -111,16 +130,6 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
     return ReadOutcome::Read;
 }
 
-std::string sizeText(std::size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) {
-        return std::to_string(bytes >> 20) + " MB";
-    }
-    if (bytes >= 1024 && bytes % 1024 == 0) {
-        return std::to_string(bytes >> 10) + " KB";
-    }
-    return std::to_string(bytes) + " bytes";
-}
-
 FileLock::FileLock(const std::string& path) {
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
@@ -162,11 +171,6 @@ std::string followLinks(const std::string& path) {
                       : current.substr(0, slash + 1) + link;
     }
     return path;  // the links go round: replacing the name itself is all that is left
-}
-
-std::string baseName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool replaceFile(const std::string& path, const std::string& text, std::string& error,
@@ -211,6 +215,168 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         return false;
     }
     return true;
+}
+
+std::vector<std::string> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        names.emplace_back(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+}
+
+bool removeFile(const std::string& path) {
+    return unlink(path.c_str()) == 0;
+}
+
+bool pathExists(const std::string& path) {
+    return exists(path);
+}
+
+std::string folderWritable(const std::string& folder) {
+    if (access(folder.c_str(), W_OK) != 0) {
+        return folder + " cannot be written: " + std::strerror(errno);
+    }
+    return {};
+}
+
+CreateOutcome createNewFile(const std::string& path, int& handle, std::string& problem) {
+    handle = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (handle >= 0) {
+        return CreateOutcome::Created;
+    }
+    if (errno == EEXIST) {
+        return CreateOutcome::NameTaken;
+    }
+    problem = std::strerror(errno);
+    return CreateOutcome::Failed;
+}
+
+bool writeAll(int handle, const char* data, std::size_t size, std::string& problem) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(handle, data + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            problem = std::strerror(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAt(int handle, const char* data, std::size_t size, long offset, std::string& problem) {
+    const ssize_t n = pwrite(handle, data, size, offset);
+    if (n < 0 || static_cast<std::size_t>(n) != size) {
+        problem = std::strerror(n < 0 ? errno : ENOSPC);
+        return false;
+    }
+    return true;
+}
+
+bool syncToDisk(int handle, std::string& problem) {
+    if (fsync(handle) != 0) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int duplicateHandle(int handle) {
+    return dup(handle);
+}
+
+void closeHandle(int handle) {
+    close(handle);
+}
+
+bool readInBlocks(const std::string& path,
+                  const std::function<void(const char* block, std::size_t size)>& take) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char buffer[1 << 14];
+    while (true) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        take(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+std::tm localTime(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    return local;
+}
+
+namespace {
+
+std::string absoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    // The standard says a relative path in these variables is to be ignored.
+    return value != nullptr && value[0] == '/' ? value : "";
+}
+
+std::string xdgBase(const char* variable, const char* underHome) {
+    std::string base = absoluteVariable(variable);
+    if (base.empty()) {
+        const std::string home = absoluteVariable("HOME");
+        if (home.empty()) {
+            return "";
+        }
+        base = home + underHome;
+    }
+    return base;
+}
+
+}  // namespace
+
+std::string playerConfigBase() {
+    return xdgBase("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string playerDataBase() {
+    return xdgBase("XDG_DATA_HOME", "/.local/share");
+}
+
+std::string runningProgramFolder() {
+#ifdef __EMSCRIPTEN__
+    std::string folder;
+    if (char* script = arcwing_script_folder()) {
+        folder = script;
+        std::free(script);
+    }
+    return folder;
+#else
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : program.parent_path().string();
+#endif
+}
+
+std::string currentFolder() {
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) != nullptr ? here : "";
+}
+
+bool enterFolder(const std::string& path) {
+    return chdir(path.c_str()) == 0;
 }
 
 }  // namespace arcwing

@@ -3,22 +3,17 @@
 
 #include <SDL.h>
 #include <png.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
+
+#include "os/os.h"
 
 namespace out {
 
 bool makeParents(const std::string& path) {
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/')
-            continue;
-        std::string dir = path.substr(0, i);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ||
+           arcwing::makeFolders(path.substr(0, slash), 0755).empty();
 }
 
 bool saveBmp(const std::string& path, const art::Image& img) {

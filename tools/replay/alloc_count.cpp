@@ -7,7 +7,6 @@
 // Prints "frames F stage_loads L new N malloc M" (malloc is -1 where it is not counted: the
 // sanitizer build keeps its own allocator) and exits with 1 if anything was allocated.
 #include <execinfo.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "autopilot.h"
+#include "os/os.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (chdir(assets.c_str()) != 0 || !arcwing::reportUnreadableAssets("arcwing-alloc-count")) {
+    if (!arcwing::enterFolder(assets) || !arcwing::reportUnreadableAssets("arcwing-alloc-count")) {
         return 2;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -1,8 +1,6 @@
 // The headless runner's loop.
 #include "headless.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <memory>
 
 #include "mix_model.h"
+#include "os/os.h"
 #include "png_writer.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
@@ -53,23 +52,16 @@ std::string absolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') {
         return path;
     }
-    char here[PATH_MAX];
-    if (getcwd(here, sizeof here) == nullptr) {
-        return path;
-    }
-    return std::string(here) + "/" + path;
+    const std::string here = currentFolder();
+    return here.empty() ? path : here + "/" + path;
 }
 
 // Restores the working directory when the run ends, so in-process callers keep theirs.
 class WorkingDirectory {
   public:
-    WorkingDirectory() {
-        char here[PATH_MAX];
-        if (getcwd(here, sizeof here) != nullptr)
-            saved_ = here;
-    }
+    WorkingDirectory() : saved_(currentFolder()) {}
     ~WorkingDirectory() {
-        if (!saved_.empty() && chdir(saved_.c_str()) != 0) {
+        if (!saved_.empty() && !enterFolder(saved_)) {
             // Nothing sensible is left to do; the run itself has finished.
         }
     }
@@ -228,7 +220,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     const std::string soundLogPath = absolutePath(options.soundLogPath);
 
     WorkingDirectory restore;
-    if (chdir(options.assetDir.c_str()) != 0) {
+    if (!enterFolder(options.assetDir)) {
         err << "arcwing-replay: cannot enter the asset folder " << options.assetDir << "\n";
         return 1;
     }
