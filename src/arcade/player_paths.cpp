@@ -7,7 +7,7 @@ namespace arcwing {
 
 std::string configDirectory() {
     const std::string base = playerConfigBase();
-    return base.empty() ? "" : base + "/arcwing";
+    return base.empty() ? "" : base + "/" + kPlayerFolderName;
 }
 
 std::string defaultSettingsPath() {
@@ -22,7 +22,7 @@ std::string gamepadMappingsPath() {
 
 std::string dataDirectory() {
     const std::string base = playerDataBase();
-    return base.empty() ? "" : base + "/arcwing";
+    return base.empty() ? "" : base + "/" + kPlayerFolderName;
 }
 
 std::string replaysDirectory() {

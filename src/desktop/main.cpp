@@ -24,6 +24,7 @@
 #include "desktop/display_pacing.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/gamepads.h"
+#include "os/os.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -152,9 +153,8 @@ int readRecordingToWatch(const arcwing::CommandLine& line, arcwing::WatchScript&
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The game from its command line to its end; the exit status.
+int play(int argc, char** argv) {
     using namespace arcwing;
     CommandLine line;
     std::string error;
@@ -397,4 +397,17 @@ int main(int argc, char** argv) {
     Mix_CloseAudio();
     SDL_Quit();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // On Windows the game has no console window: its messages reach the console it was started
+    // from, or, started with a double click, a message box when it stops on an error.
+    arcwing::connectStandardStreams();
+    const int status = play(argc, argv);
+    if (status != 0) {
+        arcwing::showErrorsInBox("Arcwing");
+    }
+    return status;
 }

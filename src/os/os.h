@@ -1,8 +1,9 @@
 // The operating system's calls: everything the game does that is not portable C++ (locks,
 // atomic replaces, forcing data to the disk, folders, the player's folders, local time, the
 // program's own path) is a function here, and nothing outside src/os calls the system for it.
-// os_posix.cpp implements them for Linux and the other POSIX systems; a port to another system
-// implements the same functions, each keeping the guarantee written above it. (Which files the
+// os_posix.cpp implements them for Linux and the other POSIX systems, os_windows.cpp for
+// Windows; a port to another system implements the same functions, each keeping the guarantee
+// written above it. (Which files the
 // player has, and where, is the arcade's: arcade/player_paths.h.)
 #pragma once
 
@@ -104,8 +105,17 @@ std::tm localTime(std::time_t when);
 // The folders the player's settings and data go in, for every program that keeps them: the
 // XDG base folders (XDG_CONFIG_HOME, else ~/.config; XDG_DATA_HOME, else ~/.local/share).
 // Empty when no absolute one is known (a relative value is ignored, as XDG asks).
+// (On Windows: %APPDATA%, which roams with the player's profile, and %LOCALAPPDATA%, which
+// stays on the machine.)
 std::string playerConfigBase();
 std::string playerDataBase();
+
+// The game's own folder inside each of those: named as the system's other programs name theirs.
+#ifdef _WIN32
+inline constexpr const char* kPlayerFolderName = "Arcwing";
+#else
+inline constexpr const char* kPlayerFolderName = "arcwing";
+#endif
 
 // The folder the running program's file is in, by its whole path (under node, the script's
 // folder); empty when the system does not say (a web page has none).
@@ -116,5 +126,13 @@ std::string currentFolder();
 
 // Makes path the folder relative paths start from; false when it cannot be entered.
 bool enterFolder(const std::string& path);
+
+// A windowed program's messages. On Windows a program without a console window, started from
+// one, writes its --help, --version and messages there; started with a double click it has
+// nowhere to write them, so they are kept, and showErrorsInBox shows them in a message box
+// when the program stops on an error. On POSIX systems the standard streams always lead
+// somewhere already, and both do nothing.
+void connectStandardStreams();
+void showErrorsInBox(const char* title);
 
 }  // namespace arcwing

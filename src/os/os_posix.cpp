@@ -379,4 +379,8 @@ bool enterFolder(const std::string& path) {
     return chdir(path.c_str()) == 0;
 }
 
+void connectStandardStreams() {}
+
+void showErrorsInBox(const char*) {}
+
 }  // namespace arcwing

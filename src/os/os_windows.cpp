@@ -1,0 +1,518 @@
+// The operating system's calls on Windows. Paths are UTF-8 everywhere in the game and are
+// turned into UTF-16 for the system's wide-character calls, so folders and player names with
+// letters outside ASCII work on every Windows, whatever its code page. A file handle is the C
+// library's descriptor over the system's handle (_open_osfhandle), so the interface keeps its
+// plain int.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+#include "os/os.h"
+
+namespace arcwing {
+namespace {
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                        size);
+    return result;
+}
+
+std::string narrow(const wchar_t* text, std::size_t length) {
+    if (length == 0) {
+        return {};
+    }
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), result.data(), size, nullptr,
+                        nullptr);
+    return result;
+}
+
+std::string narrow(const std::wstring& text) {
+    return narrow(text.data(), text.size());
+}
+
+// The system's own words for an error, in one line.
+std::string describe(DWORD code) {
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = length > 0 ? narrow(message, length) : "error " + std::to_string(code);
+    LocalFree(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string describeLast(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + describe(GetLastError());
+}
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Every reader shares the file with writers and with a rename over it, as a POSIX reader does.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE openForReading(const std::string& path) {
+    return CreateFileW(wide(path).c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+HANDLE systemHandle(int handle) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(handle));
+}
+
+// A descriptor over a system handle; -1 (and the handle closed) when none is left.
+int descriptorFor(HANDLE file) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+    }
+    return fd;
+}
+
+bool writeWhole(HANDLE file, const char* data, std::size_t size, std::string& problem) {
+    std::size_t done = 0;
+    while (done < size) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, data + done, chunk, &written, nullptr) || written == 0) {
+            problem = describe(GetLastError());
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// A rename over a file another program holds open (a virus scanner, an indexer) is refused
+// for a moment on Windows; it is tried again for up to about a second.
+bool moveReplacing(const std::wstring& from, const std::wstring& to) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (MoveFileExW(from.c_str(), to.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD code = GetLastError();
+        const DWORD target = GetFileAttributesW(to.c_str());
+        const bool folder =
+            target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY);
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || folder) {
+            SetLastError(code);
+            return false;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
+std::string folderVariable(const wchar_t* name) {
+    const wchar_t* value = _wgetenv(name);
+    return value != nullptr ? narrow(value, std::wcslen(value)) : "";
+}
+
+}  // namespace
+
+std::string makeFolders(const std::string& path, mode_t) {
+    if (path.empty()) {
+        return "no folder given";
+    }
+    // The drive ("C:") or the share (\\server\share) is there or not; folders start after it.
+    std::size_t next = 1;
+    if (path.size() > 1 && path[1] == ':') {
+        next = 3;
+    } else if (path.size() > 1 && isSeparator(path[0]) && isSeparator(path[1])) {
+        next = path.find_first_of("/\\", path.find_first_of("/\\", 2) + 1);
+    }
+    while (next != std::string::npos && next <= path.size()) {
+        const std::size_t slash = path.find_first_of("/\\", next);
+        const std::string part = path.substr(0, slash);
+        if (!CreateDirectoryW(wide(part).c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return describeLast("cannot create", part);
+        }
+        if (slash == std::string::npos) {
+            break;
+        }
+        next = slash + 1;
+    }
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return path + " is not a folder";
+    }
+    return {};
+}
+
+std::string setAside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string name = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing name.
+        if (MoveFileExW(wide(path).c_str(), wide(name).c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return name;
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) {
+            return {};
+        }
+    }
+    return {};
+}
+
+ReadOutcome readWholeFile(const std::string& path, std::string& text, std::string& problem,
+                          std::size_t limit) {
+    text.clear();
+    const HANDLE file = openForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            return ReadOutcome::Missing;
+        }
+        problem = describe(code);
+        return ReadOutcome::Failed;
+    }
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file, &size) && static_cast<unsigned long long>(size.QuadPart) > limit) {
+        CloseHandle(file);
+        return ReadOutcome::TooLarge;
+    }
+    char buffer[4096];
+    while (true) {
+        DWORD n = 0;
+        if (!ReadFile(file, buffer, sizeof buffer, &n, nullptr)) {
+            problem = describe(GetLastError());
+            CloseHandle(file);
+            return ReadOutcome::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (text.size() + n > limit) {  // grew while read
+            text.clear();
+            CloseHandle(file);
+            return ReadOutcome::TooLarge;
+        }
+        text.append(buffer, n);
+    }
+    CloseHandle(file);
+    return ReadOutcome::Read;
+}
+
+FileLock::FileLock(const std::string& path) {
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        problem_ = describeLast("cannot open the lock file", path);
+        return;
+    }
+    // The whole file's range, locked exclusively; the call waits for another holder.
+    OVERLAPPED whole{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+        problem_ = describeLast("cannot lock", path);
+        CloseHandle(file);
+        return;
+    }
+    fd_ = descriptorFor(file);
+    if (fd_ < 0) {
+        problem_ = "cannot lock " + path + ": no file descriptor left";
+    }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) {
+        // Let go at once: a lock left to the closing is freed whenever the system gets to it.
+        OVERLAPPED whole{};
+        UnlockFileEx(systemHandle(fd_), 0, MAXDWORD, MAXDWORD, &whole);
+        _close(fd_);
+    }
+}
+
+std::string followLinks(const std::string& path) {
+    // Links among a Windows player's files are rare and need rights to make; the name is
+    // replaced as it is.
+    return path;
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& error, mode_t) {
+    // The permissions are the folder's: a player's own profile folders are private already.
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos && slash > 0) {
+        error = makeFolders(path.substr(0, slash));
+        if (!error.empty()) {
+            return false;
+        }
+    }
+    // A temporary name beside the file, unique to this process and this call.
+    static int serial = 0;
+    std::string temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary =
+            path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
+        file = CreateFileW(wide(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        error = describeLast("cannot write beside", path);
+        return false;
+    }
+    std::string problem;
+    bool complete = writeWhole(file, text.data(), text.size(), problem);
+    if (complete && !FlushFileBuffers(file)) {
+        problem = describe(GetLastError());
+        complete = false;
+    }
+    CloseHandle(file);
+    if (!complete || !moveReplacing(wide(temporary), wide(path))) {
+        error = "cannot write " + path + ": " + (complete ? describe(GetLastError()) : problem);
+        DeleteFileW(wide(temporary).c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> listFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(wide(folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        names.push_back(narrow(entry.cFileName, std::wcslen(entry.cFileName)));
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+bool removeFile(const std::string& path) {
+    return DeleteFileW(wide(path).c_str()) != 0;
+}
+
+bool pathExists(const std::string& path) {
+    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string folderWritable(const std::string& folder) {
+    // Windows answers "may I write here" only by trying: a file that is gone when closed.
+    const std::string probe =
+        folder + "\\.arcwing-write-test-" + std::to_string(GetCurrentProcessId());
+    const HANDLE file = CreateFileW(wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return folder + " cannot be written: " + describe(GetLastError());
+    }
+    CloseHandle(file);
+    return {};
+}
+
+CreateOutcome createNewFile(const std::string& path, int& handle, std::string& problem) {
+    handle = -1;
+    const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+            return CreateOutcome::NameTaken;
+        }
+        problem = describe(code);
+        return CreateOutcome::Failed;
+    }
+    handle = descriptorFor(file);
+    if (handle < 0) {
+        problem = "no file descriptor left";
+        DeleteFileW(wide(path).c_str());
+        return CreateOutcome::Failed;
+    }
+    return CreateOutcome::Created;
+}
+
+bool writeAll(int handle, const char* data, std::size_t size, std::string& problem) {
+    return writeWhole(systemHandle(handle), data, size, problem);
+}
+
+bool writeAt(int handle, const char* data, std::size_t size, long offset, std::string& problem) {
+    // A positioned write moves the file's position on Windows; it is put back, as pwrite
+    // leaves it.
+    const HANDLE file = systemHandle(handle);
+    LARGE_INTEGER position{};
+    const LARGE_INTEGER none{};
+    if (!SetFilePointerEx(file, none, &position, FILE_CURRENT)) {
+        problem = describe(GetLastError());
+        return false;
+    }
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    DWORD written = 0;
+    const bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, &at) != 0;
+    if (!ok) {
+        problem = describe(GetLastError());
+    } else if (written != size) {
+        problem = describe(ERROR_DISK_FULL);
+    }
+    SetFilePointerEx(file, position, nullptr, FILE_BEGIN);
+    return ok && written == size;
+}
+
+bool syncToDisk(int handle, std::string& problem) {
+    if (!FlushFileBuffers(systemHandle(handle))) {
+        problem = describe(GetLastError());
+        return false;
+    }
+    return true;
+}
+
+int duplicateHandle(int handle) {
+    return _dup(handle);
+}
+
+void closeHandle(int handle) {
+    _close(handle);
+}
+
+bool readInBlocks(const std::string& path,
+                  const std::function<void(const char* block, std::size_t size)>& take) {
+    const HANDLE file = openForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    static char buffer[1 << 14];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+        take(buffer, n);
+    }
+    CloseHandle(file);
+    return true;
+}
+
+std::tm localTime(std::time_t when) {
+    std::tm local{};
+    localtime_s(&local, &when);
+    return local;
+}
+
+// Settings roam with the player's profile (%APPDATA%); scores and recordings stay on the
+// machine that played them (%LOCALAPPDATA%): a score table and its lock shared by two
+// machines through a roaming profile would be merged by whole files, and recordings are large.
+std::string playerConfigBase() {
+    return folderVariable(L"APPDATA");
+}
+
+std::string playerDataBase() {
+    return folderVariable(L"LOCALAPPDATA");
+}
+
+std::string runningProgramFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return "";
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::string program = narrow(path);
+    const std::size_t slash = program.find_last_of("/\\");
+    return slash == std::string::npos ? "" : program.substr(0, slash);
+}
+
+std::string currentFolder() {
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring here(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, here.data());
+    return length == 0 || length >= size ? "" : narrow(here.data(), length);
+}
+
+bool enterFolder(const std::string& path) {
+    return SetCurrentDirectoryW(wide(path).c_str()) != 0;
+}
+
+namespace {
+
+// Where standard error was sent when no console or file took it: a temporary file, read back
+// for the message box and removed when the program ends. One per process, as standard error
+// itself is.
+wchar_t keptErrors[MAX_PATH + 1];
+
+void dropKeptErrors() {
+    std::fclose(stderr);
+    DeleteFileW(keptErrors);
+}
+
+bool leadsSomewhere(DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+void connectStandardStreams() {
+    const bool output = leadsSomewhere(STD_OUTPUT_HANDLE);
+    const bool errors = leadsSomewhere(STD_ERROR_HANDLE);
+    if (output && errors) {
+        return;  // a console program, or a windowed one whose streams were redirected
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        // Started from a console: what was not redirected goes to it.
+        if (!output) {
+            std::freopen("CONOUT$", "w", stdout);
+        }
+        if (!errors) {
+            std::freopen("CONOUT$", "w", stderr);
+        }
+        return;
+    }
+    if (!errors) {
+        wchar_t folder[MAX_PATH + 1];
+        if (GetTempPathW(MAX_PATH + 1, folder) != 0 &&
+            GetTempFileNameW(folder, L"arc", 0, keptErrors) != 0) {
+            if (_wfreopen(keptErrors, L"w", stderr) != nullptr) {
+                std::atexit(dropKeptErrors);
+            } else {
+                DeleteFileW(keptErrors);
+                keptErrors[0] = L'\0';
+            }
+        }
+    }
+}
+
+void showErrorsInBox(const char* title) {
+    if (keptErrors[0] == L'\0') {
+        return;
+    }
+    std::fflush(stderr);
+    std::string text;
+    std::string problem;
+    readWholeFile(narrow(keptErrors, std::wcslen(keptErrors)), text, problem);
+    if (!text.empty()) {
+        MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
+                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    }
+}
+
+}  // namespace arcwing
