@@ -62,6 +62,13 @@ rm -rf "$fuzz_work"
 echo "== 32-bit ARM cross-check"
 ARCWING_JOBS="$jobs" ./scripts/cross-check.sh --if-set-up
 
+# ---- 64-bit Windows ---------------------------------------------------------------------
+# The Windows build under Wine, checked against this one (docs/platforms.md), where
+# scripts/setup-windows.sh has installed the mingw-w64 compilers and Wine; elsewhere it says
+# so and passes.
+echo "== 64-bit Windows check"
+ARCWING_JOBS="$jobs" ./scripts/windows-check.sh --if-set-up
+
 # ---- WebAssembly ------------------------------------------------------------------------
 # The browser build, checked against this one (docs/platforms.md): scripts/build-web.sh
 # installs emscripten and chromium where they are missing (scripts/setup-web.sh), builds SDL 2

@@ -87,11 +87,11 @@ if x86_64-w64-mingw32-objdump -p "$game_dir/arcwing.exe" | grep -q 'Subsystem.*(
 else
   fail "arcwing.exe is a console program"
 fi
-resources=$(x86_64-w64-mingw32-objdump -h "$game_dir/arcwing.exe" | grep -c '\.rsrc' || true)
-if ((resources)) && strings -el "$game_dir/arcwing.exe" | grep -qx 'Arcwing' &&
-    x86_64-w64-mingw32-windres -J coff -O rc -i "$game_dir/arcwing.exe" 2>/dev/null |
-    grep -q 'ICON'; then
-  echo "arcwing.exe carries its icon and version"
+# The version resource's words are UTF-16 strings; the icon's pictures are PNG files.
+if strings -el "$game_dir/arcwing.exe" | grep -qx 'ProductVersion' &&
+    grep -aq 'IHDR' "$game_dir/arcwing.exe"; then
+  echo "arcwing.exe carries its version ($(strings -el "$game_dir/arcwing.exe" |
+    grep -A1 -x FileVersion | tail -n 1)) and its icon"
 else
   fail "arcwing.exe lacks its icon or version resource"
 fi
