@@ -1,0 +1,28 @@
+// SDL's events into the arcade session.
+#include "desktop/session_events.h"
+
+namespace arcwing {
+
+void readEvents(ArcadeSession& session, DesktopInput& input,
+                const std::function<void(const SDL_Event&)>& also) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (also) {
+            also(event);
+        }
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+            session.watchKey(event.key.keysym.sym);
+        }
+        session.request(input.handle(event, session.view(), session.events()));
+    }
+}
+
+void readEvents(ArcadeSession& session, DesktopInput& input, Gamepads& pads,
+                PresentPacing& pacing) {
+    readEvents(session, input, [&](const SDL_Event& event) {
+        pads.handle(event);
+        pacing.event(event);
+    });
+}
+
+}  // namespace arcwing
