@@ -135,8 +135,15 @@ RecordingReader::~RecordingReader() {
     }
 }
 
+// Read as bytes, and not inherited by a program the game starts.
+#ifdef _WIN32
+constexpr int kReadingFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kReadingFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
 bool RecordingReader::open(const std::string& path, std::string& error) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), kReadingFlags);
     if (fd_ < 0) {
         error = std::strerror(errno);
         return false;
