@@ -174,7 +174,8 @@ sed -n '/Copyright notice:/,/^$/p;/(C) 1995/,/madler@alumni/p' "$zlib/README" \
 cp /usr/share/doc/libinih-dev/copyright "$stage/licences/inih.txt"
 
 # pkg-config files for the build's toolchain (cmake/windows-mingw64.cmake points pkg-config
-# here).
+# here), naming every library with -l: CMake puts a library given by its path among the
+# linker's options, before the objects that need it.
 write_pc() {
   local name=$1 version=$2 cflags=$3 libs=$4 requires=${5:-}
   {
@@ -193,10 +194,9 @@ write_pc SDL2_image "$(upstream_version libsdl2-image)" '-I${prefix}/include/SDL
   '-L${prefix}/lib -lSDL2_image' sdl2
 write_pc SDL2_mixer "$(upstream_version libsdl2-mixer)" '-I${prefix}/include/SDL2' \
   '-L${prefix}/lib -lSDL2_mixer' sdl2
-write_pc zlib "$(upstream_version zlib)" '-I${prefix}/include' '${prefix}/lib/libz.a'
-write_pc libpng "$(upstream_version libpng1.6)" '-I${prefix}/include' '${prefix}/lib/libpng16.a' \
-  zlib
-write_pc inih 55 '-I${prefix}/include' '${prefix}/lib/libinih.a'
+write_pc zlib "$(upstream_version zlib)" '-I${prefix}/include' '-L${prefix}/lib -lz'
+write_pc libpng "$(upstream_version libpng1.6)" '-I${prefix}/include' '-L${prefix}/lib -lpng16' zlib
+write_pc inih 55 '-I${prefix}/include' '-L${prefix}/lib -linih'
 printf '%s\n' "${fetched[@]}" "$compiler_version" >"$stage/VERSIONS"
 
 # Into place in one step, so a stopped build leaves no half-filled folder behind.

@@ -2,14 +2,10 @@
 # when building for Windows):
 #   - every program carries a manifest (UTF-8 as the C library's code page, so file names and
 #     the command line with letters outside ASCII work) and a version resource;
-#   - files and the standard streams are opened in binary mode (the C run-time's binmode.o),
-#     so a dump, a recording or a sound log is byte for byte the Linux build's, not CRLF;
 #   - SDL does not take main() over: the programs' own main() is the entry point.
 # The game itself is a windowed program (no console window opens with it) with the game's
 # icon; see arcwing_windows_game.
 add_compile_definitions(SDL_MAIN_HANDLED)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=binmode.o
-  OUTPUT_VARIABLE ARCWING_BINMODE OUTPUT_STRIP_TRAILING_WHITESPACE)
 
 #   arcwing_windows_program(TARGET DESCRIPTION [ICON file.ico])
 function(arcwing_windows_program target description)
@@ -24,7 +20,6 @@ function(arcwing_windows_program target description)
   configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/program.rc.in" "${rc}" @ONLY)
   target_sources(${target} PRIVATE "${rc}")
   set_property(SOURCE "${rc}" APPEND PROPERTY OBJECT_DEPENDS "${manifest}" ${arg_ICON})
-  target_link_libraries(${target} PRIVATE "${ARCWING_BINMODE}")
 endfunction()
 
 #   arcwing_windows_game(TARGET): the game's own program, with the game's icon (the ship's

@@ -32,7 +32,7 @@ StatusLog::StatusLog() {
     if (path == nullptr || *path == '\0') {
         return;
     }
-    file_ = std::fopen(path, "w");
+    file_ = std::fopen(path, "wb");
     if (file_ == nullptr) {
         std::fprintf(stderr, "arcwing: cannot write the status log %s\n", path);
         return;

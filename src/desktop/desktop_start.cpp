@@ -92,7 +92,7 @@ FrameLog::FrameLog() {
     if (path == nullptr || *path == '\0') {
         return;
     }
-    file_ = std::fopen(path, "w");
+    file_ = std::fopen(path, "wb");
     if (file_ == nullptr) {
         std::fprintf(stderr, "arcwing: cannot write the frame log %s\n", path);
         return;

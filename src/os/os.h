@@ -124,6 +124,14 @@ std::string runningProgramFolder();
 // The folder relative paths start from, by its whole path; empty when the system cannot say.
 std::string currentFolder();
 
+// Standard output carries the bytes written as they are (Windows would turn each line end
+// into CRLF), so a dump piped into a file is the same on every system.
+void binaryStandardOutput();
+
+// Sets an environment variable of this process (replacing its value), for libraries the
+// program starts afterwards (SDL's drivers) to read.
+void setEnvironment(const char* name, const char* value);
+
 // Makes path the folder relative paths start from; false when it cannot be entered.
 bool enterFolder(const std::string& path);
 

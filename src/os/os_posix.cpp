@@ -379,6 +379,12 @@ bool enterFolder(const std::string& path) {
     return chdir(path.c_str()) == 0;
 }
 
+void binaryStandardOutput() {}
+
+void setEnvironment(const char* name, const char* value) {
+    setenv(name, value, 1);
+}
+
 void connectStandardStreams() {}
 
 void showErrorsInBox(const char*) {}

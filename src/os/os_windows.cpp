@@ -452,6 +452,16 @@ bool enterFolder(const std::string& path) {
     return SetCurrentDirectoryW(wide(path).c_str()) != 0;
 }
 
+void binaryStandardOutput() {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+void setEnvironment(const char* name, const char* value) {
+    // The C library's copy and the process's own (which SDL reads) both change.
+    _wputenv_s(wide(name).c_str(), wide(value).c_str());
+}
+
 namespace {
 
 // Where standard error was sent when no console or file took it: a temporary file, read back

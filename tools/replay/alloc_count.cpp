@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
     if (!arcwing::enterFolder(assets) || !arcwing::reportUnreadableAssets("arcwing-alloc-count")) {
         return 2;
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    arcwing::setEnvironment("SDL_VIDEODRIVER", "dummy");
+    arcwing::setEnvironment("SDL_AUDIODRIVER", "dummy");
     auto game = std::make_unique<arcwing::GameState>();
     arcwing::StartupOptions startup;
     startup.presentFrames = present;

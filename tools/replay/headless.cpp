@@ -243,8 +243,8 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
         soundLog->starts.reserve(1 << 16);
     }
 
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setEnvironment("SDL_VIDEODRIVER", "dummy");
+    setEnvironment("SDL_AUDIODRIVER", "dummy");
     auto game = std::make_unique<GameState>();
     StartupOptions startup;
     startup.presentFrames = options.present;
@@ -310,7 +310,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     out.flush();
 
     if (!recordPath.empty()) {
-        std::ofstream record(recordPath);
+        std::ofstream record(recordPath, std::ios::binary);
         record << "# Arcwing input script: FRAME BUTTON down|up\n" << formatInputScript(fed);
         if (!record) {
             err << "arcwing-replay: cannot write " << recordPath << "\n";
@@ -319,7 +319,7 @@ int runHeadless(const HeadlessOptions& options, std::ostream& out, std::ostream&
     }
 
     if (!soundLogPath.empty()) {
-        std::ofstream log(soundLogPath);
+        std::ofstream log(soundLogPath, std::ios::binary);
         log << "# Arcwing sound log: FRAME SOUND CHANNEL VOLUME (channel -1: not heard)\n";
         for (const mix::SoundStart& start : soundLog->starts) {
             log << mix::formatSoundStart(start) << '\n';

@@ -2,10 +2,13 @@
 #include <iostream>
 #include <string_view>
 
-#include "headless.h"
 #include "arcade/data_dir.h"
+#include "headless.h"
+#include "os/os.h"
 
 int main(int argc, char** argv) {
+    // Dumps are compared byte for byte with other systems' runners: no CRLF on Windows.
+    arcwing::binaryStandardOutput();
     for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
             std::cout << arcwing::kHeadlessUsage;
