@@ -59,6 +59,10 @@ done
 cp -r build/windows/assets "$stage/data"
 rm -f "$stage/data/.stamp"
 cp "$deps"/licences/*.txt "$stage/licences/"
+# The compiler's run-time DLLs: GCC's (libgcc, libstdc++: the GCC Runtime Library Exception)
+# and mingw-w64's threads library, as Debian states their terms.
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64-winpthreads.txt"
 # Text files in Windows' line endings, for Notepad's older versions.
 sed "s/@VERSION@/$version/; s/\$/\r/" cmake/windows/README.txt >"$stage/README.txt"
 {

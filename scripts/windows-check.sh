@@ -82,16 +82,17 @@ echo "== what was built"
 for program in "$game_dir"/*.exe "$game_dir"/*.dll; do
   echo "$(basename "$program"): $(file -b "$program" | cut -d, -f1-2)"
 done
-if x86_64-w64-mingw32-objdump -p "$game_dir/arcwing.exe" | grep -q 'Subsystem.*(Windows GUI)'; then
+headers=$(x86_64-w64-mingw32-objdump -p "$game_dir/arcwing.exe")
+if grep -q 'Subsystem.*(Windows GUI)' <<<"$headers"; then
   echo "arcwing.exe opens no console window (Windows GUI subsystem)"
 else
   fail "arcwing.exe is a console program"
 fi
 # The version resource's words are UTF-16 strings; the icon's pictures are PNG files.
-if strings -el "$game_dir/arcwing.exe" | grep -qx 'ProductVersion' &&
-    grep -aq 'IHDR' "$game_dir/arcwing.exe"; then
-  echo "arcwing.exe carries its version ($(strings -el "$game_dir/arcwing.exe" |
-    grep -A1 -x FileVersion | tail -n 1)) and its icon"
+words=$(strings -el -n 3 "$game_dir/arcwing.exe")
+if grep -qx 'ProductVersion' <<<"$words" && grep -aq 'IHDR' "$game_dir/arcwing.exe"; then
+  echo "arcwing.exe carries its version ($(grep -A1 -x FileVersion <<<"$words" | tail -n 1))" \
+    "and its icon"
 else
   fail "arcwing.exe lacks its icon or version resource"
 fi
@@ -114,8 +115,9 @@ echo "== recording, sound log and screenshot"
 check_outputs Windows "$work"
 
 echo "== the file calls' tests under Wine"
-if (cd "$work" && WINEPATH="Z:$game_dir" wine "$PWD/build/windows/arcwing-os-tests.exe" \
-    --gtest_brief=1) >"$work/os-tests.log" 2>&1; then
+os_tests="$PWD/build/windows/arcwing-os-tests.exe"
+if (cd "$work" && WINEPATH="Z:$game_dir" wine "$os_tests" --gtest_brief=1) \
+    >"$work/os-tests.log" 2>&1; then
   grep -E '^\[  PASSED  \]' "$work/os-tests.log"
 else
   cat "$work/os-tests.log"

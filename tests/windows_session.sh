@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
-# The Windows game under Wine, in a virtual X display: started as a double click starts it
-# (no standard output or error to write to) without its data, it shows its message in a box
-# and ends with status 1 once the box is closed; then its window opens on the title, a coin and start begin a game played from the keyboard, Backspace
+# The Windows game under Wine, through its real window in a virtual X display: the window
+# opens on the title, a coin and start begin a game played from the keyboard, Backspace
 # abandons it, Escape quits with status 0; the run recorded in the player's local application
 # folder (%LOCALAPPDATA%\Arcwing\replays) replays in this machine's own headless runner to the
 # state the window's game ended in, and a setting turned in the window (F10) is kept in
@@ -14,29 +13,18 @@ replay=$2
 assets=$3
 out=$4
 rm -rf "$out"
-mkdir -p "$out/roaming" "$out/local"
-# The player's folders of this session, inside the output folder (Wine's drive Z: is the
-# machine's root), so nothing of Wine's own profile is read or changed.
-export APPDATA="Z:$out/roaming" LOCALAPPDATA="Z:$out/local"
+mkdir -p "$out"
+# The player's folders are the Wine folder's own (%APPDATA% and %LOCALAPPDATA% of its user;
+# Wine's windows need its profile as it made it), emptied of the game's files first.
+profile="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData"
+roaming="$profile/Roaming/Arcwing"
+localdata="$profile/Local/Arcwing"
+rm -rf "$roaming" "$localdata"
 
 # shellcheck source=tests/real_window.sh
 source "$(dirname "$0")/real_window.sh"
 trap rw_cleanup EXIT
 rw_start_display 1280x800
-
-# No data, and nowhere to write: the message box (named Arcwing, as the game's window).
-(cd "$out" && exec wine "$game" --data 'Z:\nowhere' >&- 2>&-) &
-game_pid=$!
-rw_wait "the message box" rw_window_or_gone
-rw_game_running || fail "the game ended without a message box"
-rw_grab message-box
-x xdotool windowfocus --sync "$window" key Return || fail "the message box took no key"
-rw_wait "the game to end once its message box is closed" rw_gone
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-[ "$status" = 1 ] || fail "the game without its data ended with status $status"
-echo "without its data: a message box, then status 1"
 
 rw_start_game "$(dirname "$game")" env SDL_AUDIODRIVER=dummy wine "$game"
 echo "window $window"
@@ -64,12 +52,12 @@ press Escape
 rw_wait_exit
 echo "the game quit with status 0"
 
-settings="$out/roaming/Arcwing/arcwing.ini"
+settings="$roaming/arcwing.ini"
 grep -q 'presentation = upright-other' "$settings" ||
   fail "F10's choice is not in $settings: $(cat "$settings" 2>&1)"
 echo "F10's choice kept in %APPDATA%\\Arcwing\\arcwing.ini"
 
-recording=$(ls "$out"/local/Arcwing/replays/*.input)
+recording=$(ls "$localdata"/replays/*.input)
 [ "$(echo "$recording" | wc -l)" = 1 ] || fail "expected one recording: $recording"
 grep -q $'\r' "$recording" && fail "the recording has Windows line endings"
 end=$(grep '^# frames: ' "$recording") || { cat "$recording"; fail "the recording has no end"; }

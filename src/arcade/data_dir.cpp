@@ -14,8 +14,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The game's paths are UTF-8 on every system; std::filesystem is told so (on Windows a plain
+// std::string would be read in another code page).
+fs::path pathOf(const std::string& text) {
+    return fs::u8path(text);
+}
+
 std::string normalised(const fs::path& path) {
-    std::string text = path.lexically_normal().string();
+    std::string text = path.lexically_normal().u8string();
     while (text.size() > 1 && text.back() == '/') {
         text.pop_back();
     }
@@ -25,20 +31,20 @@ std::string normalised(const fs::path& path) {
 // A relative folder named by the player is kept relative to where the program was started.
 std::string absoluteFrom(const std::string& dir) {
     std::error_code error;
-    const fs::path absolute = fs::absolute(dir, error);
-    return normalised(error ? fs::path(dir) : absolute);
+    const fs::path absolute = fs::absolute(pathOf(dir), error);
+    return normalised(error ? pathOf(dir) : absolute);
 }
 
 std::string besideExecutable(const std::string& executableDir, const std::string& relative) {
     if (executableDir.empty() || relative.empty()) {
         return {};
     }
-    return normalised(fs::path(executableDir) / relative);
+    return normalised(pathOf(executableDir) / pathOf(relative));
 }
 
 bool isFolder(const std::string& dir) {
     std::error_code error;
-    return fs::is_directory(dir, error);
+    return fs::is_directory(pathOf(dir), error);
 }
 
 }  // namespace
@@ -81,7 +87,7 @@ std::vector<DataDirCandidate> dataDirCandidates(const DataDirPlaces& places) {
 bool holdsGameData(const std::string& dir) {
     for (const std::string& file : allAssetPaths()) {
         std::error_code error;
-        if (fs::is_regular_file(fs::path(dir) / file, error)) {
+        if (fs::is_regular_file(pathOf(dir) / file, error)) {
             return true;
         }
     }
