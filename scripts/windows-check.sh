@@ -145,6 +145,10 @@ else
 fi
 
 echo "== the game in a window under Wine"
+# Wine's server and desktop process, started by the programs above without a display, would
+# keep their windows off the virtual one: they are ended first.
+wineserver -k 2>/dev/null || true
+wineserver -w
 start=$(date +%s)
 if tests/windows_session.sh "$game_dir/arcwing.exe" "$native" build/release/assets \
     "$work/session" >"$work/session.log" 2>&1; then
