@@ -61,5 +61,33 @@ class FileLock {
 
 // The last part of a path.
 std::string baseName(const std::string& path);
+// The folder a path is in ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+// Opens a player's file for reading without ever waiting on it: a FIFO, a device or a
+// socket in its place is refused (problem names what it is) instead of hanging the game.
+// Returns the descriptor (close-on-exec), or -1 with errno kept (ENOENT: missing).
+int openRegularFile(const std::string& path, std::string& problem);
+
+// Forces a folder's list of names to the disk, so a rename, a new file or a file set aside
+// survives a power cut. False when the folder cannot be opened or synced.
+bool syncFolder(const std::string& folder);
+
+// A new temporary file beside target, private, close-on-exec, named target + kTemporaryMark
+// + six random characters; its name is put in name. -1 when it cannot be made.
+inline constexpr char kTemporaryMark[] = ".arcwing-tmp-";
+int createTemporaryBeside(const std::string& target, std::string& name);
+// Deletes the temporary files left beside target by a crash: those named as above and
+// untouched for olderThanSeconds (a younger one may be another window's save in progress).
+int removeStaleTemporaries(const std::string& target, long olderThanSeconds);
+
+// A recording being written holds this lock on its descriptor for as long as it is open,
+// so another window's pruning leaves it alone. False when the lock cannot be taken.
+bool holdWhileWriting(int fd);
+// Whether some process holds that lock on the file (a game is still writing it).
+bool beingWritten(const std::string& path);
+
+// When the file was last written (seconds since the epoch), or -1 when it cannot be told.
+long long lastWritten(const std::string& path);
 
 }  // namespace arcwing
