@@ -21,6 +21,7 @@
 #include "platform/display_pacing.h"
 #include "platform/frame_pacer.h"
 #include "platform/gamepads.h"
+#include "platform/os_signals.h"
 #include "platform/player_files.h"
 #include "platform/player_paths.h"
 #include "platform/settings.h"
@@ -31,6 +32,9 @@
 #include "shell/startup.h"
 
 namespace {
+
+// The cabinet a lost display must quit (Xlib's handler takes no argument of ours).
+arcwing::Cabinet* lostDisplayCabinet = nullptr;
 
 std::int64_t monotonicNow() {
     timespec now{};
@@ -229,6 +233,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A logout, a closed terminal or Ctrl+C ends the game as the close button does; SDL is
+    // told to leave those signals to us.
+    catchQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     auto game = std::make_unique<GameState>();
     StartupOptions startup;
     startup.offscreenCanvas = true;
@@ -276,6 +284,12 @@ int main(int argc, char** argv) {
         }
         cabinet = std::make_unique<Cabinet>(*game, arcade);
         printWarnings(cabinet->open());
+        // A display gone (the X server ended) quits from inside Xlib: the cabinet quits first.
+        lostDisplayCabinet = cabinet.get();
+        catchLostDisplay([] {
+            lostDisplayCabinet->quit();
+            printWarnings(lostDisplayCabinet->takeWarnings());
+        });
     }
 
     // What the window shows, for the status log.
@@ -352,6 +366,9 @@ int main(int argc, char** argv) {
                     break;
             }
         }
+        if (quitSignalled()) {
+            running = false;
+        }
         if (!running) {
             return;
         }
@@ -386,8 +403,14 @@ int main(int argc, char** argv) {
         }
     }
     if (cabinet) {
-        cabinet->quit();
+        const bool finished = cabinet->quit();
         printWarnings(cabinet->takeWarnings());
+        if (!finished) {
+            // The disk work left is stuck (a slow disk, another window's lock): what could be
+            // kept is kept, and waiting longer would only keep the player from quitting.
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
         cabinet.reset();
     }
 
