@@ -123,19 +123,26 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-FileLock::FileLock(const std::string& path) {
+FileLock::FileLock(const std::string& path, int waitMilliseconds) {
     fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd_ < 0) {
         problem_ = describeErrno("cannot open the lock file", path);
         return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    constexpr int kStepMilliseconds = 10;
+    for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kStepMilliseconds) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
             problem_ = describeErrno("cannot lock", path);
-            close(fd_);
-            fd_ = -1;
-            return;
+        } else if (waited >= waitMilliseconds) {
+            problem_ = path + " is held by another program for more than " +
+                       std::to_string(waitMilliseconds / 1000) + " seconds";
+        } else {
+            usleep(kStepMilliseconds * 1000);
+            continue;
         }
+        close(fd_);
+        fd_ = -1;
+        return;
     }
 }
 

@@ -43,10 +43,12 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
 std::string sizeText(std::size_t bytes);
 
 // An exclusive lock on a lock file (created when missing), held while the object lives, for
-// a read-modify-write of a file two game windows share. Waits for the lock.
+// a read-modify-write of a file two game windows share. Waits for the lock a few seconds at
+// most: another window saves in far less, and one that holds it longer is stuck.
 class FileLock {
   public:
-    explicit FileLock(const std::string& path);
+    static constexpr int kWaitMilliseconds = 5000;
+    explicit FileLock(const std::string& path, int waitMilliseconds = kWaitMilliseconds);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -15,6 +15,10 @@ namespace {
 
 inline constexpr int kTableAfterEntryFrames = 8 * 60;
 inline constexpr int kQuitWaitMilliseconds = 3000;  // the disk's time at quit, at most
+// The game-over frame waits this long at most for its score to be saved, so the picture that
+// tells the player the game is over is never shown before the score is on the disk. The
+// picture stands still for seconds: the wait is not seen.
+inline constexpr int kGameOverWaitMilliseconds = 100;
 inline constexpr long kStaleTemporarySeconds = 3600;
 
 // Puts entry among entries, in place of the one of the same game.
@@ -189,8 +193,8 @@ void Cabinet::afterLiveFrame(GameMode before) {
     if (over || abandoned) {
         const long score = live_.ship.score;
         // The score first: its save must not wait behind the recording's forcing to the disk.
-        if (over) {
-            scoreGame(score);
+        if (over && scoreGame(score)) {
+            scoreWorker_.finishWithin(kGameOverWaitMilliseconds);
         }
         recorder_.gameEnded(frame, score,
                             abandoned ? RunRecorder::Ending::Abandoned : RunRecorder::Ending::Over);
@@ -201,9 +205,9 @@ void Cabinet::afterLiveFrame(GameMode before) {
     }
 }
 
-void Cabinet::scoreGame(long score) {
+bool Cabinet::scoreGame(long score) {
     if (!screensReady_ || table_.placeFor(score) < 0) {
-        return;
+        return false;
     }
     pendingEntry_ = true;
     pendingPlace_ = table_.placeFor(score);
@@ -216,6 +220,7 @@ void Cabinet::scoreGame(long score) {
     pending_.gameFrame = gameBegan_;
     // Kept at once, before its initials: a crash during the entry loses only them.
     saveScore(pending_);
+    return true;
 }
 
 void Cabinet::beginEntry() {
@@ -394,7 +399,7 @@ bool Cabinet::quit() {
     } else if (live_.mode == GameMode::Play && live_.continueActive != 0) {
         const long score = live_.ship.score;
         scoreGame(score);
-        recorder_.gameEnded(frame_, score, RunRecorder::Ending::QuitInCountdown);
+        recorder_.gameEnded(frame_ - 1, score, RunRecorder::Ending::QuitInCountdown);
     } else if (unsavedScores() > 0) {
         saveScore(ScoreEntry{});  // one more try
     }
@@ -425,8 +430,9 @@ bool Cabinet::quit() {
                             std::to_string(kQuitWaitMilliseconds / 1000) + " seconds");
     }
     if (!recordingDone) {
-        warnings_.push_back("the recording " + recorder_.folder() + "/" + recorder_.fileName() +
-                            " may not all be on the disk");
+        warnings_.push_back(
+            "the recordings' disk work did not finish (a slow disk, or pruning waiting on the "
+            "table's lock)");
     }
     recorder_.finish(frame_, hashGameState(live_));
     return scoresDone && recordingDone;

@@ -82,8 +82,8 @@ class Cabinet {
     void feedLive(int button, bool down);
     void afterLiveFrame(GameMode before);
     // A game over with this score: one that enters the table is kept at once with "..."
-    // and waits for its initials.
-    void scoreGame(long score);
+    // and waits for its initials (true: it entered).
+    bool scoreGame(long score);
     void beginEntry();
     void finishEntry();
     // Puts the pending score in the table with these initials and saves it; the table is
