@@ -107,6 +107,21 @@ close_window() {
   wait "$closer"
 }
 
+# The game's window: with a second window open, the one that is not $first_window.
+new_game_window() {
+  [ -n "${first_window:-}" ] || { game_window_id; return; }
+  local id
+  for id in $(timeout 60 xwininfo -root -children 2>/dev/null |
+    awk '$1 ~ /^0x[0-9a-f]+$/ && $2 ~ /^"Arcwing/ { print $1 }'); do
+    [ $((id)) -ne "$first_window" ] || continue
+    if timeout 60 xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo $((id))
+      return 0
+    fi
+  done
+  return 1
+}
+
 # Starts the game in its own frame and status logs ($name), with any extra arguments, and
 # waits for its window.
 start_game() {  # name [argument...]
@@ -125,7 +140,7 @@ start_game() {  # name [argument...]
       SDL_AUDIODRIVER=dummy exec "$game" --attract-after 1 --scale 1 "$@") >"$log" 2>&1 &
     game_pid=$!
     until=$((SECONDS + 180))
-    until window=$(game_window_id); do
+    until window=$(new_game_window); do
       alive || break
       if [ $SECONDS -ge $until ]; then
         describe_windows
@@ -235,7 +250,9 @@ way, replay, assets, table_path = sys.argv[1:5]
 recordings = sys.argv[5:]
 import os
 table = []
-with open(table_path if os.path.exists(table_path) else os.devnull) as f:
+import stat
+regular = os.path.exists(table_path) and stat.S_ISREG(os.stat(table_path).st_mode)
+with open(table_path if regular else os.devnull) as f:
     for number, line in enumerate(f, 1):
         line = line.split("#")[0].split()
         if not line:
@@ -243,6 +260,11 @@ with open(table_path if os.path.exists(table_path) else os.devnull) as f:
         assert len(line) == 5, f"scores line {number} does not parse: {line}"
         table.append({"score": int(line[0]), "initials": line[1], "run": line[3],
                       "frame": int(line[4])})
+replays = os.path.dirname(recordings[0]) if recordings else ""
+for e in table:
+    assert e["run"] == "-" or os.path.exists(os.path.join(replays, e["run"])), \
+        f"the table's {e['score']} {e['initials']} names {e['run']}, which is gone"
+refused = os.environ.get("table_refused") == "1"
 for path in recordings:
     name = path.rsplit("/", 1)[1]
     text = open(path).read()
@@ -273,7 +295,7 @@ for path in recordings:
         # The game that ended there began on the last "a game begins" before it.
         began = max(b for b in begins if b < frame)
         kept = [e for e in table if e["run"] == name and e["frame"] == began and e["score"] == score]
-        assert score == 0 or kept or not room(score), f"{name}: the game ended at {frame} (score {score}) is not in the table"
+        assert score == 0 or kept or not room(score) or refused, f"{name}: the game ended at {frame} (score {score}) is not in the table"
         print(f"{name}: game ended at {frame} ({mode}), score {score}, kept as {kept[0]['initials'] if kept else '-'}")
     if way != "kill":
         assert length, f"{name}: ended by {way}, but the recording has no length line"
@@ -296,11 +318,15 @@ start_display() {
   done
   export DISPLAY=":$(cat "$out/$name.display")"
 }
-cleanup() {
+# What a row or a way leaves running when it fails: its games, a lock holder, a mount.
+cleanup_row() {
   if [ -n "${game_pid:-}" ]; then kill -9 "$game_pid" 2>/dev/null || true; fi
   if [ -n "${other_pid:-}" ]; then kill -9 "$other_pid" 2>/dev/null || true; fi
   if [ -n "${holder:-}" ]; then kill "$holder" 2>/dev/null || true; fi
   if [ -n "${mounted:-}" ]; then umount "$mounted" 2>/dev/null || true; fi
+}
+cleanup() {
+  cleanup_row
   if [ -n "${xvfb:-}" ]; then kill "$xvfb" 2>/dev/null || true; fi
 }
 
@@ -512,7 +538,7 @@ row_two_windows() {  # the first window still records when the second one prunes
   future_runs 100
   start_game two-windows-first
   local first_pid=$game_pid first_status=$status_log first_frames=$frames first_log=$log
-  local first_window=$window
+  first_window=$window
   begin_game
   wait_for "the first window's recording" recording_there
   local first_run
@@ -528,6 +554,7 @@ row_two_windows() {  # the first window still records when the second one prunes
   end_game term
   game_pid=$first_pid status_log=$first_status frames=$first_frames log=$first_log
   window=$first_window
+  first_window=""
   other_pid=""
   [ -e "$first_run" ] || fail "the second window deleted the recording the first is writing"
   # Back to the first window, which paused when it lost the focus.
@@ -584,11 +611,14 @@ run_rows() {  # name row...
   game_pid=""
   trap cleanup EXIT
   start_display "$way"
-  local row
+  # Every row runs, each in a subshell of its own, and the failures are listed at the end.
+  local row failed=()
   for row in "$@"; do
     echo "== $row"
-    $row
+    # shellcheck disable=SC2086  # a row is a function and its arguments
+    (trap cleanup_row EXIT; $row) || failed+=("$row")
   done
+  [ ${#failed[@]} -eq 0 ] || fail "rows that lost something: $(printf '[%s] ' "${failed[@]}")"
   echo "every row: nothing lost"
 }
 
@@ -629,7 +659,7 @@ print(f"not killed: the table was written {(written - began) * 1000:.1f} ms afte
 PYTHON
 
 kills=()
-for repeat in 1 2 3 4; do
+for repeat in $(seq 1 "${ARCWING_FAULT_REPEATS:-4}"); do
   for ms in 0 2 5; do
     kills+=("row_kill_after_game_over $ms $repeat")
   done
