@@ -55,8 +55,9 @@ past() { [ "$(frame)" -ge "$1" ]; }
 wait_frames() { local target=$(($(frame) + $1)); wait_for "frame $target" past "$target"; }
 tap() { timeout 60 xdotool keydown "$1"; wait_frames 6; timeout 60 xdotool keyup "$1"; wait_frames 6; }
 in_file() { [ -f "$2" ] && grep -q -- "$1" "$2"; }
-recording() { ls -t "$data"/arcwing/replays/*.input 2>/dev/null | head -n 1; }
-game_over_written() { local r; r=$(recording) && [ -n "$r" ] && grep -q "game over" "$r"; }
+# The newest of this test's own runs (the names sort by time; runs named in the future by a
+# clock that was ahead are a row's setting, not its runs).
+recording() { ls "$data"/arcwing/replays/*.input 2>/dev/null | grep -v '/2099-' | sort | tail -n 1; }
 initials_taken() { [ -f "$data/arcwing/scores" ] && grep -qv -e '^#' -e ' \.\.\. ' "$data/arcwing/scores"; }
 shown() { [ -f "$status_log" ] && tail -n 1 "$status_log" | grep -q -- "$1"; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
@@ -177,7 +178,7 @@ play_to_game_over() {
   wait_for "the game over" more_game_overs "$before"
   timeout 60 xdotool keyup z
 }
-game_overs() { local r; r=$(recording); if [ -n "$r" ]; then grep -c "game over" "$r" || true; else echo 0; fi; }
+game_overs() { cat "$data"/arcwing/replays/*.input 2>/dev/null | grep -c "game over" || true; }
 more_game_overs() { [ "$(game_overs)" -gt "$1" ]; }
 
 # Ends the game a way, and waits at most exit_seconds for it to be gone with the status that
@@ -391,6 +392,7 @@ future_runs() {  # count
 runs_left() { ls "$data/arcwing/replays" | wc -l; }
 runs_at_most() { [ "$(runs_left)" -le "$1" ]; }
 recording_there() { [ -n "$(recording)" ]; }
+newer_recording() { [ "$(recording)" != "$1" ]; }
 
 row_countdown() {  # the last ship lost, no credits: the window closed in the countdown
   fresh countdown
@@ -548,7 +550,7 @@ row_two_windows() {  # the first window still records when the second one prunes
   other_pid=$first_pid
   start_game two-windows-second
   begin_game
-  wait_for "the second window's recording" test "$(recording)" != "$first_run"
+  wait_for "the second window's recording" newer_recording "$first_run"
   wait_for "the second window's pruning" runs_at_most 100
   timeout 60 xdotool keyup z
   end_game term
@@ -582,7 +584,7 @@ row_future_names() {  # runs named by a clock that was ahead, and a full table
   end_game close
   start_game future-names-2
   begin_game
-  wait_for "the second session's recording" test "$(recording)" != "$first_run"
+  wait_for "the second session's recording" newer_recording "$first_run"
   wait_for "the second session's pruning" runs_at_most 100
   timeout 60 xdotool keyup z
   end_game term
@@ -614,6 +616,8 @@ run_rows() {  # name row...
   # Every row runs, each in a subshell of its own, and the failures are listed at the end.
   local row failed=()
   for row in "$@"; do
+    # ARCWING_FAULT_ROWS=name,name,... runs only those rows.
+    [ -z "${ARCWING_FAULT_ROWS:-}" ] || [[ ",$ARCWING_FAULT_ROWS," == *",${row%% *},"* ]] || continue
     echo "== $row"
     # shellcheck disable=SC2086  # a row is a function and its arguments
     (trap cleanup_row EXIT; $row) || failed+=("$row")
