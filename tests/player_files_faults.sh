@@ -563,7 +563,9 @@ row_two_windows() {  # the first window still records when the second one prunes
   timeout 60 xdotool windowfocus "$window" 2>/dev/null || true
   wait_frames 10
   if shown "paused=1"; then tap Return; fi
+  timeout 60 xdotool keydown z  # firing, so the game scores
   wait_for "the first window's game over" in_file "mode=GameOver" "$status_log"
+  timeout 60 xdotool keyup z
   wait_for "the score kept" in_file "$(basename "$first_run")" "$data/arcwing/scores"
   end_game term
   check term

@@ -2,6 +2,7 @@
 #include "platform/arcade/cabinet.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "platform/player_files.h"
@@ -403,9 +404,18 @@ bool Cabinet::quit() {
     } else if (unsavedScores() > 0) {
         saveScore(ScoreEntry{});  // one more try
     }
-    const bool scoresDone = scoreWorker_.finishWithin(kQuitWaitMilliseconds);
-    const bool recordingDone =
-        recordingWorker_.finishWithin(scoresDone ? kQuitWaitMilliseconds : 0);
+    // The recording's last line is written now; the disk gets a few seconds in all for the
+    // scores and the recording's forcing.
+    recorder_.finish(frame_, hashGameState(live_));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitWaitMilliseconds);
+    const auto left = [&deadline] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<long long>(0, ms.count()));
+    };
+    const bool scoresDone = scoreWorker_.finishWithin(left());
+    const bool recordingDone = recordingWorker_.finishWithin(left());
     // What the table may still lack: the scores that failed, and the last one when its save
     // is still stuck.
     std::vector<ScoreEntry> lacking;
@@ -430,11 +440,9 @@ bool Cabinet::quit() {
                             std::to_string(kQuitWaitMilliseconds / 1000) + " seconds");
     }
     if (!recordingDone) {
-        warnings_.push_back(
-            "the recordings' disk work did not finish (a slow disk, or pruning waiting on the "
-            "table's lock)");
+        warnings_.push_back("the recording " + recorder_.folder() + "/" + recorder_.fileName() +
+                            " is written but may not be on the disk yet (a slow disk)");
     }
-    recorder_.finish(frame_, hashGameState(live_));
     return scoresDone && recordingDone;
 }
 

@@ -357,7 +357,9 @@ void RunRecorder::finish(long frames, std::uint64_t stateHash) {
     line("# frames: %ld, state %016llx (the run ends here)\n", frames,
          static_cast<unsigned long long>(stateHash));
     push();
-    syncToDisk(true);
+    // With a worker the forcing to the disk is its job, which the quit waits for a few
+    // seconds at most: a slow disk must not keep the player from quitting.
+    syncToDisk(false);
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;

@@ -53,7 +53,8 @@ class RunRecorder {
     // The frame has run: the lines of the last second are written out.
     void frameDone(long frame);
     // The program quits after `frames` frames, leaving the game in the state with this
-    // fingerprint: the last events and both are written, and the file is closed.
+    // fingerprint: the last events and both are written, and the file is closed (and forced
+    // to the disk by the worker, when there is one).
     void finish(long frames, std::uint64_t stateHash);
 
     // The file holds every event so far (false before the first game, and for good once a
