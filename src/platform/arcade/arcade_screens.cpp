@@ -33,7 +33,7 @@ constexpr GlyphCells cellsOf(ArcadePicture font) {
 inline constexpr int kCaptionY = 22;
 inline constexpr int kTableFirstRowY = 62;
 inline constexpr int kTableRowStep = 20;
-inline constexpr int kTableNoticeY = 254;
+inline constexpr int kTableNoticeY = 256;
 inline constexpr int kInsertCoinY = 268;
 inline constexpr int kEntryScoreY = 64;
 inline constexpr int kEntryPlaceY = 80;
