@@ -49,27 +49,27 @@ std::string makeFolders(const std::string& path, mode_t mode) {
     return {};
 }
 
-std::string setAside(const std::string& link) {
+std::string setAside(const std::string& name) {
     // A link stays where the player put it: the file it leads to is the one moved.
-    const std::string path = followLinks(link);
+    const std::string path = followLinks(name);
     for (int n = 1; n < 1000; ++n) {
-        const std::string name = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
-        if (exists(name)) {
+        const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (exists(aside)) {
             continue;
         }
         // link() refuses to replace an existing name, unlike rename(); fall back to rename
         // where the file system has no hard links, having just checked the name is free.
-        if (::link(path.c_str(), name.c_str()) == 0) {
+        if (link(path.c_str(), aside.c_str()) == 0) {
             unlink(path.c_str());
             syncFolder(folderOf(path));
-            return name;
+            return aside;
         }
         if (errno == EEXIST) {
             continue;
         }
-        if (rename(path.c_str(), name.c_str()) == 0) {
+        if (rename(path.c_str(), aside.c_str()) == 0) {
             syncFolder(folderOf(path));
-            return name;
+            return aside;
         }
         return {};
     }

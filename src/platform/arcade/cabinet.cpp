@@ -22,14 +22,6 @@ inline constexpr int kQuitWaitMilliseconds = 3000;  // the disk's time at quit, 
 inline constexpr int kGameOverWaitMilliseconds = 100;
 inline constexpr long kStaleTemporarySeconds = 3600;
 
-// Puts entry among entries, in place of the one of the same game.
-void putEntry(std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const ScoreEntry& e) { return sameGame(e, entry); }),
-                  entries.end());
-    entries.push_back(entry);
-}
-
 }  // namespace
 
 Cabinet::Cabinet(GameState& live, CabinetOptions options)
@@ -258,7 +250,7 @@ void Cabinet::saveScore(const ScoreEntry& entry) {
                 entries = saved->unsaved;
             }
             if (entry.score > 0) {
-                putEntry(entries, entry);
+                putScoreEntry(entries, entry);
             }
             if (entries.empty()) {
                 return {};
@@ -424,7 +416,7 @@ bool Cabinet::quit() {
         lacking = saved_.unsaved;
     }
     if (!scoresDone && pending_.score > 0) {
-        putEntry(lacking, pending_);
+        putScoreEntry(lacking, pending_);
     }
     if (!lacking.empty() && !options_.scoresPath.empty()) {
         const std::string error = keepUnsavedScores(options_.scoresPath, lacking);

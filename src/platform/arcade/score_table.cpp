@@ -99,6 +99,13 @@ int ScoreTable::find(const ScoreEntry& entry) const {
     return -1;
 }
 
+void putScoreEntry(std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const ScoreEntry& e) { return sameGame(e, entry); }),
+                  entries.end());
+    entries.push_back(entry);
+}
+
 bool sameGame(const ScoreEntry& a, const ScoreEntry& b) {
     return a.score == b.score && a.run == b.run && a.gameFrame == b.gameFrame;
 }
@@ -394,12 +401,7 @@ std::string keepUnsavedScores(const std::string& path, const std::vector<ScoreEn
         ScoreParseResult parsed = parseScoreTable(text);
         all = parsed.table.entries();
     }
-    for (const ScoreEntry& entry : entries) {
-        all.erase(std::remove_if(all.begin(), all.end(),
-                                 [&](const ScoreEntry& e) { return sameGame(e, entry); }),
-                  all.end());
-        all.push_back(entry);
-    }
+    for (const ScoreEntry& entry : entries) putScoreEntry(all, entry);
     ScoreTable waiting;
     waiting.assign(std::move(all));
     std::string error;

@@ -54,6 +54,9 @@ struct ScoreParseResult {
 };
 ScoreParseResult parseScoreTable(const std::string& text);
 
+// Puts entry among entries, in place of the one of the same game (see sameGame).
+void putScoreEntry(std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
+
 // Whether two entries are of the same game: the same run, the same frame of it and the same
 // score (the initials may differ: a score is kept at once, and its initials follow).
 bool sameGame(const ScoreEntry& a, const ScoreEntry& b);
