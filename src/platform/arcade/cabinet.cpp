@@ -17,9 +17,10 @@ namespace {
 inline constexpr int kTableAfterEntryFrames = 8 * 60;
 inline constexpr int kQuitWaitMilliseconds = 3000;  // the disk's time at quit, at most
 // The game-over frame waits this long at most for its score to be saved, so the picture that
-// tells the player the game is over is never shown before the score is on the disk. The
-// picture stands still for seconds: the wait is not seen.
-inline constexpr int kGameOverWaitMilliseconds = 100;
+// tells the player the game is over is not shown before the score is on the disk. A save
+// takes milliseconds; a busy disk's forcing can take a few hundred. The picture stands still
+// for seconds anyway: the wait is not seen.
+inline constexpr int kGameOverWaitMilliseconds = 1000;
 inline constexpr long kStaleTemporarySeconds = 3600;
 
 }  // namespace
