@@ -460,7 +460,12 @@ row_full_disk() {  # the data folder on a small tmpfs, full during a game, then 
   umount "$mounted" && mounted=""
 }
 more_entries() { [ "$(grep -vc '^#' "$data/arcwing/scores")" -gt "$1" ]; }
-full_disk_can_run() { [ "$(id -u)" -eq 0 ] && command -v mount >/dev/null; }
+# A small tmpfs needs root, and a machine (or container) that lets root mount one.
+full_disk_can_run() {
+  local probe="$out/mount-probe"
+  mkdir -p "$probe"
+  [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$probe" 2>/dev/null && umount "$probe"
+}
 
 lock_taken() { ! flock -n "$data/arcwing/scores.lock" true; }
 row_lock_held() {  # another window holds the table's lock as this one quits
@@ -673,7 +678,11 @@ done
 rows_a=(row_countdown "row_kill_after_game_over -1 1" "row_kill_after_game_over -1 2" "${kills[@]}")
 rows_b=(row_lock_held "row_fifo scores" "row_fifo settings" "row_fifo set-aside" row_link_damaged
   row_two_windows row_future_names row_dangling_link)
-full_disk_can_run && rows_b+=(row_full_disk)
+if full_disk_can_run; then
+  rows_b+=(row_full_disk)
+else
+  echo "(no tmpfs can be mounted here: the full-disk row is left out)"
+fi
 
 # ARCWING_FAULTS=name,name,... runs only those runners (a way, rows-a or rows-b).
 only=${ARCWING_FAULTS:-}
