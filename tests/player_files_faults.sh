@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Fault injection on the player's files, through the real window in a virtual X display: a
 # scripted game (coin, start, fire held until the ship is lost, the initials, the table, the
-# attract mode) is ended at five moments -- during play, at the game-over picture, in the
-# initials entry, on the table and in the attract demonstration -- three ways: SIGKILL, SIGTERM
-# and the window's close button. After each, every recording parses, the headless runner
+# attract mode) is ended at up to five moments -- during play, at the game-over picture, in
+# the initials entry, on the table and in the attract demonstration -- five ways: SIGKILL,
+# SIGTERM, the window's close button, a logout (SIGTERM then SIGHUP at once) and the X server
+# killed (the table of ways below). After each, every recording parses, the headless runner
 # reaches each finished game's recorded score at its game over, and the score table parses and
 # holds every finished game (with "..." at most for a kill before its initials were taken).
-# After SIGTERM or a close nothing is lost at all: the recording ends with its length and
+# After anything but SIGKILL nothing is lost at all: the recording ends with its length and
 # replays to the recorded final state, and the initials shown are kept. Along the way, Escape
 # over the table and over the demonstration goes back to the title instead of quitting.
-# A logout (SIGTERM then SIGHUP at once) and the X server killed take the same path as a close.
 # A second table holds the faults that need a setting of their own: the window closed in the
 # continue countdown, SIGKILL 0, 2 and 5 ms after the game over is shown (many times), a data
 # folder on a full tmpfs, the table's lock held by another window at quit, FIFOs among the
 # player's files, a damaged table behind a link, two windows where the second prunes while
-# the first records, and runs named by a clock that was ahead. After every row the same
+# the first records, runs named by a clock that was ahead, and a table that is a link to a
+# missing file (nothing may be pruned). After every row the same
 # check: every finished game is in the table (unless a full table has no room for it), every
 # recording replays to its recorded end, and the game exited within a few seconds.
 # Every wait is for a condition (frames in the game's frame log, a line in a file, the process
