@@ -59,6 +59,10 @@ int startDesktopGame(const CommandLine& line, GameState& game, const char* build
                      "Rebuild the assets (cmake --build --preset release --target assets).\n");
         return 1;
     }
+    // A logout, a closed terminal or Ctrl+C ends the game as the close button does; SDL is
+    // told to leave those signals to us.
+    catchQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     StartupOptions startup;
     startup.offscreenCanvas = true;
     startup.presentFrames = false;
@@ -78,7 +82,29 @@ int startDesktopGame(const CommandLine& line, GameState& game, const char* build
     return 0;
 }
 
-void shutDown(GameState& game, DesktopScreen& screen) {
+namespace {
+
+ArcadeSession* lostDisplaySession = nullptr;  // Xlib's handler takes no argument of ours
+
+}  // namespace
+
+void quitOnLostDisplay(ArcadeSession& session) {
+    if (session.cabinet() == nullptr) {
+        return;  // watching: nothing to keep
+    }
+    lostDisplaySession = &session;
+    catchLostDisplay([] {
+        Cabinet& cabinet = *lostDisplaySession->cabinet();
+        cabinet.quit();
+        printWarnings(cabinet.takeWarnings());
+    });
+}
+
+void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session) {
+    if (!session.quit()) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     screen.close();
     releaseMedia(game.media);
     SDL_FreeSurface(game.media.canvas.screen);

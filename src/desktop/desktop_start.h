@@ -31,8 +31,14 @@ int writeSettingsFile(const StartingSettings& start);
 // buildTreeData: the build tree's data folder relative to the program's own.
 int startDesktopGame(const CommandLine& line, GameState& game, const char* buildTreeData);
 
-// Closes the window, then the game's pictures and sounds, then SDL.
-void shutDown(GameState& game, DesktopScreen& screen);
+// A display gone (the X server ended) quits from inside Xlib: the session's cabinet quits
+// first, keeping what the player has.
+void quitOnLostDisplay(ArcadeSession& session);
+
+// Ends the session, then closes the window, the game's pictures and sounds, and SDL. When the
+// disk work left is stuck (a slow disk, another window's lock), what could be kept is kept and
+// the program ends at once: waiting longer would only keep the player from quitting.
+void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session);
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
 // goes to that file, one line per frame, so the pacing can be measured. The file's buffer is

@@ -26,9 +26,8 @@ int main(int argc, char** argv) {
     // A recording to watch is read where the game was started, before it enters its data
     // folder, and a damaged one stops the game before any window opens.
     WatchChoice watch;
-    std::string error;
-    if (const int status = readRecordingToWatch(line, watch, error); status != 0) {
-        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+    if (const int status = readRecordingToWatch(line, watch); status != 0) {
+        std::fprintf(stderr, "arcwing: %s\n", watch.error.c_str());
         return status;
     }
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
@@ -52,6 +51,7 @@ int main(int argc, char** argv) {
     SDL_ShowCursor(0);
     screen.present();
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
+    quitOnLostDisplay(session);
     PresentPacing pacing(screen);
     while (session.running()) {
         const int frames = pacing.framesToRun();
@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
         screen.show();  // on every refresh, a new frame or not (see PresentPacing)
         pacing.presented();
     }
-    session.quit();
-    shutDown(*game, screen);
+    shutDown(*game, screen, session);
     return 0;
 }

@@ -278,9 +278,8 @@ int main(int argc, char** argv) {
     }
     const StartingSettings start = loadStartingSettings(line);
     WatchChoice watch;
-    std::string error;
-    if (readRecordingToWatch(line, watch, error) != 0) {
-        page_status(error.c_str());
+    if (readRecordingToWatch(line, watch) != 0) {
+        page_status(watch.error.c_str());
         return 2;
     }
     std::unique_ptr<GameState> game = startPageGame();
