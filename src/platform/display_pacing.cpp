@@ -97,7 +97,7 @@ int DisplayPacing::framesToRun(std::int64_t now) {
     std::int64_t upcoming = 0;
     std::int64_t upcomingTime = now;
     if (newFramesOnly_) {
-        // The refresh whose span the commit, cost_ from now, falls in.
+        // The refresh a present begun now reaches: the one nextPresent would wake for now.
         upcoming = index_ + ceilDiv(now + cost_ + leastCost_ - refreshTime_, period_);
         upcomingTime = refreshAt(upcoming);
     } else if (seen_) {
