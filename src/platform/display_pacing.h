@@ -2,8 +2,8 @@
 // game runs 60 frames a second; a display near 60 Hz (or a whole multiple of it) carries the
 // game locked to its own refresh, any other display gets each frame on the refresh a 60 Hz clock
 // picks, so every frame is shown once and whole. On a display faster than 100 Hz the desktop
-// presents only new frames, each at a time of the pacing's choosing in the middle of the span
-// that puts it on its refresh. Pure arithmetic on present timestamps: the main loop supplies
+// presents only new frames, each at a time of the pacing's choosing, well before the last
+// moment that puts it on its refresh. Pure arithmetic on present timestamps: the main loop supplies
 // the clock and the sleeping.
 #pragma once
 
@@ -82,12 +82,12 @@ constexpr std::int64_t kAimEarlySide = 2;
 constexpr int kPhaseSamples = 15;
 constexpr int kSampleEvery = 4;
 // What a present costs, from the time the loop asked to wake up to the present's return, the
-// game's frames included, when the present does not wait: the median of the latest
-// kPresentCosts; a guess until they are in.
+// game's frames included, when the present does not wait: the median and the lower quartile of
+// the latest kPresentCosts; a guess until they are in.
 constexpr int kPresentCosts = 15;
 constexpr std::int64_t kFirstPresentCost = 2 * kSecond / 1000;
-// The returns scatter more than a quarter of a refresh about their median (the median of the
-// distances): the refresh cannot be told from them, and the 60 Hz clock does better.
+// The returns scatter more than a quarter of a refresh about their lower quartile (the median of
+// the distances): the refresh cannot be told from them, and the 60 Hz clock does better.
 constexpr std::int64_t kScatterLimitPerRefresh = 4;   // a quarter
 constexpr int kScatteredSamples = 2 * kPhaseSamples;  // in a row, the judgement is made
 
@@ -134,7 +134,6 @@ class DisplayPacing {
     // False once the refresh cannot be told from the presents (they scatter over too much of a
     // refresh): the loop should pace by the 60 Hz clock (FramePacer) instead.
     bool paceable() const { return paceable_; }
-    std::int64_t presentCost() const { return cost_; }
 
   private:
     std::int64_t due(std::int64_t upcoming, std::int64_t upcomingTime) const;
