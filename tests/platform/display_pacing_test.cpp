@@ -25,7 +25,8 @@ constexpr double kNtsc = 60000.0 / 1001.0;       // the "59.94 Hz" of many panel
 // A display refreshing `hz` times a second, of which SDL reports `reportedHz`. The loop runs the
 // game frames it is told to (a millisecond each), presents, and blocks until the first refresh
 // after that; the present returns up to `jitter` later (the thread's wake-up). `stallAt` makes
-// one refresh's work last `stallFor` (a dragged window, a busy machine).
+// one refresh's work last `stallFor` (a dragged window, a busy machine). Every refresh is
+// presented, as the page presents every requestAnimationFrame (and the desktop up to 100 Hz).
 struct Display {
     std::string name;
     double hz;
