@@ -2,8 +2,8 @@
 // settings, key bindings and picture in a canvas. The browser calls one tick per display
 // refresh (requestAnimationFrame); the game runs at 60 frames a second by the desktop's rule
 // (locked to a display near 60 Hz, else by a 60 Hz clock), timed by requestAnimationFrame's
-// own timestamps. The player's files live under
-// the page's home, which page.js keeps in the browser's storage.
+// own timestamps. The player's files live under the page's home, which page.js keeps in the
+// browser's storage.
 //
 // The page passes the desktop's command-line options as the program's arguments (page.js):
 // --watch FILE watches a recording instead of playing, as `arcwing --watch` does.
@@ -47,7 +47,7 @@ EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(double, page_frame_time, (), {
     var time = Module.arcwingFrameTime;
     Module.arcwingFrameTime = -1;
-    return typeof time == = "number" ? time : -1;
+    return time >= 0 ? time : -1;
 });
 
 namespace {
