@@ -42,9 +42,9 @@ constexpr int kRefineSpan = 240;
 // while a wrong report (60 for a 75 or 144 Hz display) is a fifth off or more.
 constexpr std::int64_t kReportAgreementPerThousand = 100;
 constexpr std::int64_t kCountAgreementPerThousand = 250;  // else the count went wrong: start over
-// SDL's whole hertz are at most 0.5 Hz off (59.94 Hz reported as 60 is 0.1%): a measured period
-// further from a report the presents agree with was counted wrongly.
-constexpr std::int64_t kRefinedAgreementPerThousand = 5;
+// SDL's whole hertz are at most 0.5 Hz off (59.94 Hz reported as 60 is 0.1%, 60.5 Hz 0.8%): a
+// measured period more than 1% from a report the presents agree with was counted wrongly.
+constexpr std::int64_t kRefinedAgreementPerThousand = 10;
 constexpr int kAnchorGap = 8;  // refreshes without a present (a stall) restart the measuring
 
 // Presents that come faster than this do not wait for a refresh: vsync is off or broken, and

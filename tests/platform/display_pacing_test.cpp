@@ -189,6 +189,8 @@ const Display kDisplays[] = {
     {"Hz59_94", kNtsc, 60, 1},
     {"Hz60", 60.0, 60, 1},
     {"Hz60_05", 60.05, 60, 1},
+    // Locked, it would run the game 0.5% fast: the clock keeps 60 frames a second.
+    {"Hz60_3", 60.3, 60, 0},
     {"Hz75", 75.0, 75, 0},
     {"Hz90", 90.0, 90, 0},
     {"Hz120", 120.0, 120, 2},
