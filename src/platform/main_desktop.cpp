@@ -43,18 +43,19 @@ std::int64_t monotonicNow() {
 }
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
-// goes to that file, one line per frame, so the pacing can be measured. The file's buffer is
-// set up once; writing a line allocates nothing.
+// goes to that file, one line per frame, so the pacing can be measured; with
+// ARCWING_PRESENT_LOG=path, each present's start and return, one line per present. The file's
+// buffer is set up once; writing a line allocates nothing.
 class FrameLog {
   public:
-    FrameLog() {
-        const char* path = std::getenv("ARCWING_FRAME_LOG");
+    explicit FrameLog(const char* variable) {
+        const char* path = std::getenv(variable);
         if (path == nullptr || *path == '\0') {
             return;
         }
         file_ = std::fopen(path, "w");
         if (file_ == nullptr) {
-            std::fprintf(stderr, "arcwing: cannot write the frame log %s\n", path);
+            std::fprintf(stderr, "arcwing: cannot write %s=%s\n", variable, path);
             return;
         }
         // Line by line, so a test can follow the frames as they run.
@@ -68,14 +69,22 @@ class FrameLog {
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
 
-    void frameStarts() {
+    void frameStarts() { write(monotonicNow()); }
+    void presented(std::int64_t start, std::int64_t end) { write(start, end); }
+
+  private:
+    void write(std::int64_t time, std::int64_t more = -1) {
         if (file_ == nullptr) {
             return;
         }
-        std::fprintf(file_, "%lld\n", static_cast<long long>(monotonicNow()));
+        if (more < 0) {
+            std::fprintf(file_, "%lld\n", static_cast<long long>(time));
+        } else {
+            std::fprintf(file_, "%lld %lld\n", static_cast<long long>(time),
+                         static_cast<long long>(more));
+        }
     }
 
-  private:
     static constexpr std::size_t kBufferBytes = 1 << 16;
     std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferBytes);
     FILE* file_ = nullptr;
@@ -219,7 +228,8 @@ int main(int argc, char** argv) {
 
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
     // ARCWING_STATUS_LOG names a file where the game was started.
-    FrameLog frameLog;
+    FrameLog frameLog("ARCWING_FRAME_LOG");
+    FrameLog presentLog("ARCWING_PRESENT_LOG");
     StatusLog statusLog;
     if (!enterDataDir("arcwing", runningProgramPlaces(line.dataDir, ARCWING_BUILD_DATA_RELATIVE)) ||
         !reportUnreadableAssets("arcwing")) {
@@ -320,7 +330,7 @@ int main(int argc, char** argv) {
     // just before it runs and records its own button events, so a recording is the same
     // whatever the display. Without vsync, or when the presents turn out not to wait for a
     // refresh, the 60 Hz clock paces one frame per present.
-    DisplayPacing pacing(screen.refreshRate());
+    DisplayPacing pacing(screen.refreshRate(), DisplayPacing::Presents::AsPaced);
     bool displayPaced = screen.vsync();
     FramePacer pacer;
     long framesShown = 0;
@@ -336,7 +346,7 @@ int main(int argc, char** argv) {
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 // Another display, perhaps another refresh rate: learnt afresh.
-                pacing = DisplayPacing(screen.refreshRate());
+                pacing = DisplayPacing(screen.refreshRate(), DisplayPacing::Presents::AsPaced);
             }
             if (watcher && event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 watcher->key(watchKeyFor(event.key.keysym.sym));
@@ -385,20 +395,27 @@ int main(int argc, char** argv) {
     };
 
     while (running) {
+        if (displayPaced) {
+            sleepUntil(pacing.nextPresent(monotonicNow()));
+        }
         const int frames = displayPaced ? pacing.framesToRun(monotonicNow()) : 1;
         for (int i = 0; i < frames && running; ++i) runFrame();
-        // Shown on every refresh, a new frame or not: the presents are what the pacing counts
-        // the display's refreshes by.
+        // Shown when the pacing says, a new frame or not: the presents that wait are what it
+        // times the display's refreshes by.
+        const std::int64_t presentStart = monotonicNow();
         screen.show();
+        const std::int64_t presentEnd = monotonicNow();
+        presentLog.presented(presentStart, presentEnd);
         if (!displayPaced) {
             pacer.wait();
             continue;
         }
-        pacing.presented(monotonicNow());
-        if (!pacing.presentsWait()) {
-            std::fprintf(stderr,
-                         "arcwing: the display's vsync does not wait; frames are paced by the "
-                         "clock\n");
+        pacing.presented(presentStart, presentEnd);
+        if (!pacing.presentsWait() || !pacing.paceable()) {
+            std::fprintf(stderr, "arcwing: %s; frames are paced by the clock\n",
+                         pacing.presentsWait()
+                             ? "the display's refresh cannot be told from the presents"
+                             : "the display's vsync does not wait");
             displayPaced = false;
         }
     }
