@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     }
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
     // ARCWING_STATUS_LOG names a file where the game was started.
-    FrameLog frameLog;
+    FrameLog frameLog("ARCWING_FRAME_LOG");
+    FrameLog presentLog("ARCWING_PRESENT_LOG");
     StatusLog statusLog;
     auto game = std::make_unique<GameState>();
     if (const int status = startDesktopGame(line, *game, ARCWING_BUILD_DATA_RELATIVE);
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     screen.present();
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
     quitOnLostDisplay(session);
-    PresentPacing pacing(screen);
+    PresentPacing pacing(screen, presentLog);
     while (session.running()) {
         const int frames = pacing.framesToRun();
         for (int i = 0; i < frames && session.running(); ++i) {
@@ -64,8 +65,7 @@ int main(int argc, char** argv) {
                 statusLog.frameShown(session.frames() - 1, session.shown(screen.windowSize()));
             }
         }
-        screen.show();  // on every refresh, a new frame or not (see PresentPacing)
-        pacing.presented();
+        pacing.present(screen);  // when the pacing says, a new frame or not
     }
     shutDown(*game, screen, session);
     return 0;
