@@ -30,14 +30,14 @@ int play(int argc, char** argv) {
     // A recording to watch is read where the game was started, before it enters its data
     // folder, and a damaged one stops the game before any window opens.
     WatchChoice watch;
-    std::string error;
-    if (const int status = readRecordingToWatch(line, watch, error); status != 0) {
-        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+    if (const int status = readRecordingToWatch(line, watch); status != 0) {
+        std::fprintf(stderr, "arcwing: %s\n", watch.error.c_str());
         return status;
     }
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
     // ARCWING_STATUS_LOG names a file where the game was started.
-    FrameLog frameLog;
+    FrameLog frameLog("ARCWING_FRAME_LOG");
+    FrameLog presentLog("ARCWING_PRESENT_LOG");
     StatusLog statusLog;
     auto game = std::make_unique<GameState>();
     if (const int status = startDesktopGame(line, *game, ARCWING_BUILD_DATA_RELATIVE);
@@ -56,7 +56,8 @@ int play(int argc, char** argv) {
     SDL_ShowCursor(0);
     screen.present();
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
-    PresentPacing pacing(screen);
+    quitOnLostDisplay(session);
+    PresentPacing pacing(screen, presentLog);
     while (session.running()) {
         const int frames = pacing.framesToRun();
         for (int i = 0; i < frames && session.running(); ++i) {
@@ -68,11 +69,9 @@ int play(int argc, char** argv) {
                 statusLog.frameShown(session.frames() - 1, session.shown(screen.windowSize()));
             }
         }
-        screen.show();  // on every refresh, a new frame or not (see PresentPacing)
-        pacing.presented();
+        pacing.present(screen);  // when the pacing says, a new frame or not
     }
-    session.quit();
-    shutDown(*game, screen);
+    shutDown(*game, screen, session);
     return 0;
 }
 

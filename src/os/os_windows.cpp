@@ -8,10 +8,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cwchar>
+#include <random>
 
 #include "os/os.h"
 
@@ -215,17 +219,30 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
     return ReadOutcome::Read;
 }
 
-FileLock::FileLock(const std::string& path) {
+FileLock::FileLock(const std::string& path, int waitMilliseconds) {
     const HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         problem_ = describeLast("cannot open the lock file", path);
         return;
     }
-    // The whole file's range, locked exclusively; the call waits for another holder.
-    OVERLAPPED whole{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-        problem_ = describeLast("cannot lock", path);
+    // The whole file's range, locked exclusively; another holder is waited for a few seconds.
+    constexpr int kStepMilliseconds = 10;
+    for (int waited = 0;; waited += kStepMilliseconds) {
+        OVERLAPPED whole{};
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                       MAXDWORD, &whole)) {
+            break;
+        }
+        if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) {
+            problem_ = describeLast("cannot lock", path);
+        } else if (waited >= waitMilliseconds) {
+            problem_ = path + " is held by another program for more than " +
+                       std::to_string(waitMilliseconds / 1000) + " seconds";
+        } else {
+            Sleep(kStepMilliseconds);
+            continue;
+        }
         CloseHandle(file);
         return;
     }
@@ -289,6 +306,147 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         return false;
     }
     return true;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+int openRegularFile(const std::string& path, std::string& problem) {
+    const HANDLE file = openForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        problem = describe(code);
+        errno = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
+        return -1;
+    }
+    // A named pipe or a device in a player's file's place is refused, as on POSIX systems.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        problem = "it is a device, not a regular file";
+        CloseHandle(file);
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = descriptorFor(file);
+    if (fd < 0) {
+        problem = "no file descriptor left";
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+bool syncFolder(const std::string&) {
+    // A rename with MOVEFILE_WRITE_THROUGH is on the disk when it returns; Windows cannot
+    // flush a folder's list of names otherwise.
+    return true;
+}
+
+int createTemporaryBeside(const std::string& target, std::string& name) {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + kTemporaryMark;
+        for (int i = 0; i < 6; ++i) {
+            name += kLetters[random() % (sizeof kLetters - 1)];
+        }
+        const HANDLE file = CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            return descriptorFor(file);
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+int removeStaleTemporaries(const std::string& target, long olderThanSeconds) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = baseName(target) + kTemporaryMark;
+    const long long now = static_cast<long long>(std::time(nullptr));
+    int removed = 0;
+    for (const std::string& name : listFolder(folder)) {
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        const long long written = lastWritten(path);
+        if (written >= 0 && now - written >= olderThanSeconds && removeFile(path)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool holdWhileWriting(int fd) {
+    // A shared lock on the first byte, well past any recording's end: readers are not kept
+    // out of the file's bytes, only an exclusive lock (beingWritten's test) is.
+    OVERLAPPED mark{};
+    mark.OffsetHigh = 0x7fffffff;
+    return LockFileEx(systemHandle(fd), LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &mark) != 0;
+}
+
+bool beingWritten(const std::string& path) {
+    const HANDLE file = openForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    OVERLAPPED mark{};
+    mark.OffsetHigh = 0x7fffffff;
+    const bool free =
+        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &mark) != 0;
+    if (free) {
+        UnlockFileEx(file, 0, 1, 0, &mark);
+    }
+    CloseHandle(file);
+    return !free;
+}
+
+long long lastWritten(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        return -1;
+    }
+    // 100-nanosecond steps since 1601, to seconds since 1970.
+    const unsigned long long steps =
+        (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    return static_cast<long long>(steps / 10000000ULL) - 11644473600LL;
+}
+
+namespace {
+
+std::atomic<bool> signalled{false};
+
+// Ctrl+C, Ctrl+Break, the console closing, a logout or a shutdown: the frame loop quits
+// as a closed window does. The handler runs on a thread of its own.
+BOOL WINAPI onConsoleEvent(DWORD) {
+    signalled = true;
+    return TRUE;
+}
+
+}  // namespace
+
+void catchQuitSignals() {
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
+bool quitSignalled() {
+    return signalled;
+}
+
+bool catchLostDisplay(void (*)()) {
+    return false;  // a Windows desktop does not go away under a running program
 }
 
 std::vector<std::string> listFolder(const std::string& folder) {
