@@ -88,24 +88,26 @@ class Database {
     // work run once more (it has not happened: the transaction did not commit).
     template <typename Work>
     void run(Work&& work) {
+        thread_local std::unique_ptr<pqxx::connection> connection;
+        thread_local std::string connectedTo;
         for (int attempt = 0;; ++attempt) {
+            if (!connection || !connection->is_open() || connectedTo != address_) {
+                connection = connectPatiently(address_, 10);
+                connectedTo = address_;
+            }
             try {
-                thread_local std::unique_ptr<pqxx::connection> connection;
-                thread_local std::string connectedTo;
-                if (!connection || !connection->is_open() || connectedTo != address_) {
-                    connection = connectPatiently(address_, 10);
-                    connectedTo = address_;
-                }
-                try {
-                    pqxx::work transaction(*connection);
-                    work(transaction);
-                    transaction.commit();
-                    return;
-                } catch (const pqxx::broken_connection&) {
-                    connection.reset();
-                    throw;
-                }
-            } catch (const pqxx::broken_connection&) {
+                pqxx::work transaction(*connection);
+                work(transaction);
+                transaction.commit();
+                return;
+            } catch (const pqxx::in_doubt_error&) {
+                connection.reset();  // it may have committed: not to be run again
+                throw;
+            } catch (const pqxx::failure&) {
+                // A server restarted under an open connection ends it with an error of its
+                // own: the connection is opened again and the work run once more (its
+                // transaction did not commit; a second failure is the answer).
+                connection.reset();
                 if (attempt >= 1) {
                     throw;
                 }
