@@ -18,7 +18,4 @@ void prepareSchema(pqxx::connection& connection);
 // The channel on which a new submission wakes the workers.
 inline constexpr const char* kJobsChannel = "arcwing_jobs";
 
-// The final states of a submission (and "queued" before one).
-inline constexpr const char* kQueued = "queued";
-
 }  // namespace arcwing

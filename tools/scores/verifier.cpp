@@ -261,7 +261,7 @@ int work(const Options& options) {
                 std::cerr << "arcwing-verifier: " << options.name << ": submission " << job.id
                           << ": the lease ran out before the verdict; it is not written\n";
             }
-        } catch (const pqxx::broken_connection& e) {
+        } catch (const pqxx::broken_connection&) {
             std::cerr << "arcwing-verifier: " << options.name
                       << ": the database went away; connecting again\n";
             listener.reset();
