@@ -7,7 +7,6 @@
 
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 
 #include "golden/replay_files.h"
@@ -82,9 +81,10 @@ TEST(DesktopRun, TheGamesOwnRecordingVerifiesAndARaisedScoreDoesNot) {
     std::ifstream in(run);
     std::stringstream text;
     text << in.rdbuf();
-    const std::string raised = std::regex_replace(text.str(), std::regex("game over, score 23502"),
-                                                  "game over, score 23503");
-    ASSERT_NE(raised, text.str()) << "the recorder notes the game over with its score";
+    std::string raised = text.str();
+    const std::size_t at = raised.find("game over, score 23502");
+    ASSERT_NE(at, std::string::npos) << "the recorder notes the game over with its score";
+    raised.replace(at, 22, "game over, score 23503");
     std::ofstream(run, std::ios::trunc) << raised;
     const std::string forged = verify(run);
     EXPECT_NE(forged.find("{\"verdict\":\"forged\""), std::string::npos) << forged;

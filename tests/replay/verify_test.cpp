@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -26,13 +25,23 @@ void writeFile(const std::string& path, const std::string& text) {
     std::ofstream(path) << text;
 }
 
+// A field of the report: a string (its escapes left as they are) or a number.
 std::string field(const std::string& json, const std::string& name) {
-    const std::regex pattern("\"" + name + "\":(\"((?:[^\"\\\\]|\\\\.)*)\"|(-?[0-9]+))");
-    std::smatch match;
-    if (!std::regex_search(json, match, pattern)) {
+    const std::string key = "\"" + name + "\":";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) {
         return "(no " + name + ")";
     }
-    return match[2].matched ? match[2].str() : match[3].str();
+    std::size_t begin = at + key.size();
+    std::size_t end = begin;
+    if (json[begin] == '"') {
+        for (end = ++begin; end < json.size() && json[end] != '"'; ++end) {
+            end += json[end] == '\\' ? 1 : 0;
+        }
+    } else {
+        end = json.find_first_not_of("-0123456789", begin);
+    }
+    return json.substr(begin, end - begin);
 }
 
 // Where the first event line on or after the frame starts.
@@ -109,43 +118,54 @@ struct Forgery {
     const char* reason;  // a part of the reason given
 };
 
-std::string replaceFirst(std::string text, const std::regex& pattern,
-                         const std::function<std::string(const std::smatch&)>& with) {
-    std::smatch match;
-    if (!std::regex_search(text, match, pattern)) {
-        ADD_FAILURE() << "nothing to change";
+// The text with the word after the first `after` (from `from` on) replaced by what `with`
+// makes of it; a word ends at a space, a comma, a colon or the end of the line.
+std::string replaceAfter(const std::string& text, const std::string& after,
+                         const std::function<std::string(const std::string&)>& with,
+                         std::size_t from = 0) {
+    const std::size_t at = text.find(after, from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no \"" << after << "\" to change";
         return text;
     }
-    return match.prefix().str() + with(match) + match.suffix().str();
+    const std::size_t begin = at + after.size();
+    const std::size_t end = text.find_first_of(" ,:\n", begin);
+    return text.substr(0, begin) + with(text.substr(begin, end - begin)) + text.substr(end);
 }
 
-std::string plusOne(const std::smatch& m) {
-    return m[1].str() + std::to_string(std::stol(m[2].str()) + 1);
+std::string plusOne(const std::string& number) {
+    return std::to_string(std::stol(number) + 1);
 }
 
 const Forgery kForgeries[] = {
     {"ScoreOneHigher",
-     [](const std::string& t) {
-         return replaceFirst(t, std::regex("(game over, score )([0-9]+)"), plusOne);
-     },
-     "forged", "the recording claims game over on frame"},
+     [](const std::string& t) { return replaceAfter(t, "game over, score ", plusOne); }, "forged",
+     "the recording claims game over on frame"},
     {"EndFrameMoved",
      [](const std::string& t) {
-         return replaceFirst(t, std::regex("(# frame )([0-9]+)(?=: game over)"), plusOne);
+         return replaceAfter(t, "# frame ", plusOne, t.rfind("# frame ", t.find(": game over")));
      },
      "forged", "the replay has game over on frame"},
     {"EndStateChanged",
      [](const std::string& t) {
-         return replaceFirst(t, std::regex("(state [0-9a-f]{15})([0-9a-f])"), [](const auto& m) {
-             return m[1].str() + (m[2].str() == "0" ? "1" : "0");
+         return replaceAfter(t, ", state ", [](std::string hash) {
+             hash.back() = hash.back() == '0' ? '1' : '0';
+             return hash;
          });
      },
      "forged", "the run ends in state"},
     {"OneEventMoved",
      [](const std::string& t) {
-         return replaceFirst(t, std::regex("\n(1[0-9][0-9])( [0-9]+ up\n)"), [](const auto& m) {
-             return "\n" + std::to_string(std::stol(m[1].str()) + 1) + m[2].str();
-         });
+         // The first release of a button between frames 100 and 199, a frame later.
+         for (std::size_t at = eventLineFrom(t, 100); at < t.size(); at = t.find('\n', at) + 1) {
+             const std::string line = t.substr(at, t.find('\n', at) - at);
+             if (std::stol(line) < 200 && line.size() > 3 &&
+                 line.compare(line.size() - 3, 3, " up") == 0) {
+                 return replaceAfter(t, "\n", plusOne, at - 1);
+             }
+         }
+         ADD_FAILURE() << "no release between frames 100 and 199";
+         return t;
      },
      "forged", "the run ends in state"},
     {"EventsCutFromTheMiddle",
@@ -159,22 +179,22 @@ const Forgery kForgeries[] = {
      "after the run's end"},
     {"FrameCountPastTheLimit",
      [](const std::string& t) {
-         return replaceFirst(t, std::regex("(# frames: )([0-9]+)"),
-                             [](const auto& m) { return m[1].str() + "99999999"; });
+         return replaceAfter(
+             t, "# frames: ", [](const std::string&) { return std::string("99999999"); });
      },
      "too-long", "past the limit"},
     {"UnknownVersion",
      [](const std::string& t) {
-         return replaceFirst(t, std::regex("(# Arcwing )[^,]+"),
-                             [](const auto& m) { return m[1].str() + "99.1"; });
+         return replaceAfter(t, "# Arcwing ",
+                             [](const std::string&) { return std::string("99.1"); });
      },
      "unverifiable", "made by version 99.1"},
     {"NoVersion", [](const std::string& t) { return t.substr(t.find('\n') + 1); }, "unverifiable",
      "names no version"},
     {"BadLine",
      [](const std::string& t) {
-         return replaceFirst(t, std::regex("\n[0-9]+ [0-9]+ down\n"),
-                             [](const auto&) { return std::string("\n12 99 down\n"); });
+         const std::size_t at = eventLineFrom(t, 0);
+         return t.substr(0, at) + "12 99 down" + t.substr(t.find('\n', at));
      },
      "refused", "is not a button number"},
     {"EventsOutOfOrder",

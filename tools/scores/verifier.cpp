@@ -12,7 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -146,11 +145,17 @@ bool claim(pqxx::connection& connection, const Options& options, Job& job) {
     return true;
 }
 
-// The runner's report starts with its verdict (its first field, always).
+// The runner's report starts with its verdict (its first field, always): a word of a-z, '-'.
 std::string verdictOf(const std::string& report) {
-    static const std::regex first(R"re(^\{"verdict":"([a-z-]+)")re");
-    std::smatch match;
-    return std::regex_search(report, match, first) ? match[1].str() : std::string();
+    const std::string start = "{\"verdict\":\"";
+    if (report.compare(0, start.size(), start) != 0) {
+        return {};
+    }
+    const std::size_t end = report.find('"', start.size());
+    const std::string word = report.substr(start.size(), end - start.size());
+    const bool plain = end != std::string::npos && !word.empty() &&
+                       word.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos;
+    return plain ? word : std::string();
 }
 
 // Verifies one job; returns the state and reason to write and the runner's report (JSON,
