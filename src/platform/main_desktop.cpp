@@ -30,6 +30,7 @@
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "shell/state_hash.h"
 
 namespace {
 
@@ -312,6 +313,10 @@ int main(int argc, char** argv) {
         status.credits = game->credits;
         if (watcher) {
             status.screen = ShownScreen::Watching;
+            if (statusLog.enabled()) {
+                status.watched = watcher->frames();
+                status.state = hashGameState(*game);
+            }
         } else if (cabinet->enteringInitials()) {
             status.screen = ShownScreen::Initials;
         } else if (cabinet->attractScreen() == AttractScreen::Demo) {

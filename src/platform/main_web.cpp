@@ -96,9 +96,13 @@ struct WebGame {
     bool lastEntering = false;
     bool watchEnded = false;
     long holdAt = -1;  // --hold N: watching stops after frame N
-    // While watching, the state hash every kCheckpointEvery frames, as the golden replays'
-    // checkpoint files list them (room for a long recording, made before play).
-    std::vector<std::pair<long, std::uint64_t>> checkpoints;
+    // While watching, the state and screen hash every kCheckpointEvery frames, as the golden
+    // replays' checkpoint files list them (room for a long recording, made before play).
+    struct Checkpoint {
+        long frame;
+        std::uint64_t state, screen;
+    };
+    std::vector<Checkpoint> checkpoints;
     // Each game's end in the arcade (the frame it was recorded at, the state then), for the
     // page's tests to replay the recording against.
     std::vector<std::pair<long, std::uint64_t>> gameEnds;
@@ -165,8 +169,9 @@ SDL_Surface* runFrame(bool withEvents) {
         const long frame = web->watcher->frames() - 1;  // the frame just run
         if (frame >= 0 && frame % kCheckpointEvery == 0 &&
             web->checkpoints.size() < web->checkpoints.capacity() &&
-            (web->checkpoints.empty() || web->checkpoints.back().first != frame)) {
-            web->checkpoints.emplace_back(frame, hashGameState(*web->game));
+            (web->checkpoints.empty() || web->checkpoints.back().frame != frame)) {
+            web->checkpoints.push_back(
+                {frame, hashGameState(*web->game), hashScreen(web->game->media.canvas)});
         }
         return web->game->media.canvas.screen;
     }
@@ -244,10 +249,11 @@ EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
                        "\",\"watchEnded\":" + (web->watchEnded ? "true" : "false") +
                        ",\"checkpoints\":[";
     for (std::size_t i = 0; i < web->checkpoints.size(); ++i) {
-        char entry[64];
-        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\"]", i ? "," : "",
-                      web->checkpoints[i].first,
-                      static_cast<unsigned long long>(web->checkpoints[i].second));
+        char entry[80];
+        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\",\"%016llx\"]", i ? "," : "",
+                      web->checkpoints[i].frame,
+                      static_cast<unsigned long long>(web->checkpoints[i].state),
+                      static_cast<unsigned long long>(web->checkpoints[i].screen));
         text += entry;
     }
     text += "],\"gameEnds\":[";
