@@ -130,7 +130,8 @@ write("state", re.sub(r"(state [0-9a-f]{15})([0-9a-f])",
                       lambda m: m[1] + ("1" if m[2] == "0" else "0"), text, 1))
 write("moved", re.sub(r"\n(1\d\d)( \d+ up\n)", lambda m: "\n%d%s" % (int(m[1]) + 1, m[2]), text, 1))
 write("truncated", text[: text.index("# frame", text.index("a game begins") + 20) - 200])
-write("beyond", re.sub(r"(# frames: )\d+", r"\g<1>99999999", text, 1))
+# Past the five hours a verification plays, within the ten hours a recording may hold.
+write("beyond", re.sub(r"(# frames: )\d+", r"\g<1>2000000", text, 1))
 write("version", re.sub(r"(# Arcwing )[^,]+", r"\g<1>99.1", text, 1))
 write("badline", re.sub(r"\n\d+ \d+ down\n", "\n12 99 down\n", text, 1))
 EOF

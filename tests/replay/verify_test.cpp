@@ -177,12 +177,19 @@ const Forgery kForgeries[] = {
      "forged", "the replay has"},
     {"EventAfterTheEnd", [](const std::string& t) { return t + "999999 8 down\n"; }, "forged",
      "after the run's end"},
+    // Past the five hours a verification plays, yet within the ten hours a recording may hold.
     {"FrameCountPastTheLimit",
+     [](const std::string& t) {
+         return replaceAfter(
+             t, "# frames: ", [](const std::string&) { return std::string("2000000"); });
+     },
+     "too-long", "past the limit"},
+    {"FrameCountPastWhatARecordingMayHold",
      [](const std::string& t) {
          return replaceAfter(
              t, "# frames: ", [](const std::string&) { return std::string("99999999"); });
      },
-     "too-long", "past the limit"},
+     "refused", "ten hours"},
     {"UnknownVersion",
      [](const std::string& t) {
          return replaceAfter(t, "# Arcwing ",
