@@ -66,7 +66,8 @@ int play(int argc, char** argv) {
             readEvents(session, input, gamepads, pacing);
             if (session.running()) {
                 screen.upload(session.frame());
-                statusLog.frameShown(session.frames() - 1, session.shown(screen.windowSize()));
+                statusLog.frameShown(session.frames() - 1,
+                                     session.shown(screen.windowSize(), statusLog.enabled()));
             }
         }
         pacing.present(screen);  // when the pacing says, a new frame or not
