@@ -1,8 +1,6 @@
 // Verifying a recorded run against its own claims by replaying it, logic only.
 #include "verify.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -13,6 +11,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "os/os.h"
 #include "record/input_script.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
@@ -166,8 +165,8 @@ namespace {
 // feeds them, and the marks noted as the desktop's recorder notes them.
 int replay(VerifyReport& report, const std::vector<ScriptEvent>& events, long frames,
            std::ostream& err) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setEnvironment("SDL_VIDEODRIVER", "dummy");
+    setEnvironment("SDL_AUDIODRIVER", "dummy");
     auto game = std::make_unique<GameState>();
     StartupOptions startup;
     startup.presentFrames = false;
@@ -265,15 +264,15 @@ VerifyReport verifyRecording(const VerifyOptions& options, std::ostream& err) {
         return report;
     }
 
-    char here[PATH_MAX];
-    const bool haveHere = getcwd(here, sizeof here) != nullptr;
-    if (chdir(options.assetDir.c_str()) != 0) {
+    const std::string here = currentFolder();
+    const bool haveHere = !here.empty();
+    if (!enterFolder(options.assetDir)) {
         err << "arcwing-replay: cannot enter the asset folder " << options.assetDir << "\n";
         fail(report, Verdict::Refused, "the runner has no pictures and sounds");
         return report;
     }
     const int status = replay(report, events, frames, err);
-    if (haveHere && chdir(here) != 0) {
+    if (haveHere && !enterFolder(here)) {
         err << "arcwing-replay: cannot return to " << here << "\n";
     }
     if (status != 0) {
