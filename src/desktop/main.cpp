@@ -24,6 +24,7 @@
 #include "desktop/display_pacing.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/gamepads.h"
+#include "desktop/pause_and_options.h"
 #include "shell/assets.h"
 #include "shell/game_loop.h"
 #include "shell/game_state.h"
@@ -253,6 +254,12 @@ int main(int argc, char** argv) {
     }
     SDL_ShowCursor(0);
     screen.present();
+    PauseAndOptions overlays(game->media.canvas.screen);
+    if (std::string problem; !overlays.load(problem)) {
+        std::fprintf(stderr, "arcwing: %s\n", problem.c_str());
+        return 1;
+    }
+    setMasterVolume(game->media, settings.volume);
 
     DesktopInput input(settings.bindings);
     ButtonEvents events;
@@ -294,6 +301,9 @@ int main(int argc, char** argv) {
         } else if (cabinet->attractScreen() == AttractScreen::Scores) {
             status.screen = ShownScreen::Scores;
         }
+        if (overlays.optionsOpen()) {
+            status.screen = ShownScreen::Options;
+        }
         status.presentation = choice.presentation;
         // The window as the player sees it, in pixels (the renderer's output).
         status.window = screen.windowSize();
@@ -310,14 +320,40 @@ int main(int argc, char** argv) {
     FramePacer pacer;
     long framesShown = 0;
     bool running = true;
-    // One game frame: the input as it is now, then the frame; false when the game ends.
+    // What the window shows over the game's picture, and the picture last shown under it.
+    const auto shownOver = [&]() {
+        GameView view = viewOf(*game);
+        view.overlay = cabinet ? cabinet->overlay() : ArcadeOverlay::None;
+        ShownOver over;
+        over.playPaused = !watcher && view.mode == GameMode::Play && view.paused;
+        over.watchingPaused = watcher && watcher->paused();
+        over.title = !watcher && optionsMayOpen(view);
+        over.volume = game->volume;
+        return over;
+    };
+    const SDL_Surface* underOverlay = game->media.canvas.screen;
+    // One game frame: the input as it is now, then the frame; false when the game ends. While
+    // the options screen is open the game does not run: its frames are the menu's alone.
     const auto runFrame = [&]() {
         frameLog.frameStarts();
-        events.clear();
-        input.beginFrame(events);
+        const bool inOptions = overlays.optionsOpen();
+        if (!inOptions) {
+            input.beginFrame(events);
+        }
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             gamepads.handle(event);
+            if (overlays.optionsOpen()) {
+                const bool vsyncWas = screen.vsync();
+                running = running && event.type != SDL_QUIT &&
+                          applyOptions(overlays.handle(event), overlays.menu().settings(), settings,
+                                       choice, screen, input, events, settingsPath, game->media);
+                if (screen.vsync() != vsyncWas) {
+                    displayPaced = screen.vsync();
+                    pacing = DisplayPacing(screen.refreshRate());
+                }
+                continue;
+            }
             if (event.type == SDL_WINDOWEVENT &&
                 event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
                 // Another display, perhaps another refresh rate: learnt afresh.
@@ -343,6 +379,13 @@ int main(int argc, char** argv) {
                     saveChoice(settingsPath, "presentation",
                                presentationInfo(choice.presentation).name);
                     break;
+                case DesktopRequest::Options:
+                    if (!watcher && optionsMayOpen(view)) {
+                        input.releaseAll(events);
+                        overlays.openOptions({choice, settings.bindings, settings.volume},
+                                             screen.largestScale());
+                    }
+                    break;
                 case DesktopRequest::CloseWindow:
                     // The window's close button ends the game from any screen.
                     running = false;
@@ -354,15 +397,24 @@ int main(int argc, char** argv) {
         if (!running) {
             return;
         }
-        if (watcher) {
+        if (inOptions) {
+            overlays.frame();
+        } else if (watcher) {
             running = watcher->frame();
-            screen.upload(game->media.canvas.screen);
+            underOverlay = game->media.canvas.screen;
         } else {
             for (const ButtonEvent& e : events) cabinet->button(e.button, e.down);
-            screen.upload(cabinet->frame());
+            underOverlay = cabinet->frame();
             printWarnings(cabinet->takeWarnings());
             running = !game->quitRequested;
         }
+        if (!inOptions) {
+            // Consumed by the game; while the options screen is open they wait for it.
+            events.clear();
+        }
+        const ShownOver over = shownOver();
+        screen.upload(overlays.picture(underOverlay, over, input.bindings(), choice.presentation));
+        screen.setTitle(overlays.title(over));
         statusLog.frameShown(framesShown++, shownStatus());
     };
 

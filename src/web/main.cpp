@@ -27,6 +27,7 @@
 #include "desktop/desktop_input.h"
 #include "desktop/desktop_screen.h"
 #include "desktop/display_pacing.h"
+#include "desktop/pause_and_options.h"
 #include "shell/assets.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -70,6 +71,9 @@ struct WebGame {
     ButtonEvents events;
     ScreenChoice choice;
     std::string settingsPath;
+    Settings settings;
+    std::unique_ptr<PauseAndOptions> overlays;
+    const SDL_Surface* shown = nullptr;  // the picture last shown under the overlays
     std::unique_ptr<Cabinet> cabinet;
     std::unique_ptr<Watcher> watcher;
     DisplayPacing pacing{60};
@@ -108,9 +112,44 @@ bool fitToStage() {
     return web->screen->open(web->choice);
 }
 
+// What the canvas shows over the game's picture.
+ShownOver shownOver() {
+    GameView view = viewOf(*web->game);
+    view.overlay = web->cabinet ? web->cabinet->overlay() : ArcadeOverlay::None;
+    ShownOver over;
+    over.playPaused = !web->watcher && view.mode == GameMode::Play && view.paused;
+    over.watchingPaused = web->watcher && web->watcher->paused();
+    over.title = !web->watcher && optionsMayOpen(view);
+    over.volume = web->game->volume;
+    return over;
+}
+
+// The options screen, from the title (its key, its pad button or the page's button).
+bool openOptions() {
+    GameView view = viewOf(*web->game);
+    view.overlay = web->cabinet ? web->cabinet->overlay() : ArcadeOverlay::None;
+    if (web->watcher || !optionsMayOpen(view) || web->overlays->optionsOpen()) {
+        return false;
+    }
+    web->input.releaseAll(web->events);
+    web->overlays->openOptions({web->choice, web->settings.bindings, web->settings.volume},
+                               web->choice.scale);
+    return true;
+}
+
 void handleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (web->overlays->optionsOpen()) {
+            // The page decides the canvas's size: the options screen's scale and fullscreen
+            // are the desktop's, and the stage's fit wins here.
+            applyOptions(web->overlays->handle(event), web->overlays->menu().settings(),
+                         web->settings, web->choice, *web->screen, web->input, web->events,
+                         web->settingsPath, web->game->media);
+            fitToStage();
+            page_files_changed();
+            continue;
+        }
         if (web->watcher && event.type == SDL_KEYDOWN) {
             web->watcher->key(watchKeyFor(event.key.keysym.sym));
         }
@@ -127,6 +166,9 @@ void handleEvents() {
                 page_files_changed();
                 break;
             }
+            case DesktopRequest::Options:
+                openOptions();
+                break;
             case DesktopRequest::ToggleFullscreen:  // the page does it (F11, the button)
             case DesktopRequest::CloseWindow:       // a page is closed by the browser
             case DesktopRequest::None:
@@ -189,15 +231,23 @@ void tick() {
     // display faster than 60 Hz, the timer) keeps them for the next.
     handleEvents();
     const int frames = web->pacing.framesToRun(nowNs());
-    SDL_Surface* picture = nullptr;
+    // While the options screen is open the game does not run; its events wait.
+    const bool inOptions = web->overlays->optionsOpen();
     for (int i = 0; i < frames; ++i) {
-        picture = runFrame(i == 0);
+        if (inOptions) {
+            web->overlays->frame();
+            continue;
+        }
+        web->shown = runFrame(i == 0);
         ++web->frames;
         web->events.clear();
         web->input.beginFrame(web->events);
     }
-    if (picture != nullptr) {
-        web->screen->present(picture);
+    if (frames > 0 && web->shown != nullptr) {
+        const ShownOver over = shownOver();
+        web->screen->present(web->overlays->picture(web->shown, over, web->input.bindings(),
+                                                    web->choice.presentation));
+        web->screen->setTitle(web->overlays->title(over));
     }
     web->pacing.presented(nowNs());
 }
@@ -212,6 +262,11 @@ void startTimerIfNoTicks(void*) {
 
 extern "C" {
 
+// The page's options button.
+EMSCRIPTEN_KEEPALIVE int arcwing_open_options() {
+    return web != nullptr && web->game && openOptions() ? 1 : 0;
+}
+
 // For the page's tests: where the game is, as one line of JSON: the page's own figures, the
 // game's frame as arcwing-replay dumps it, and the checkpoints passed while watching.
 EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
@@ -222,6 +277,7 @@ EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
     // The frame last run, numbered as arcwing-replay numbers the frames it dumps.
     const long frame = (web->watcher ? web->watcher->frames() : web->cabinet->frames()) - 1;
     std::string text = "{\"frames\":" + std::to_string(web->frames) +
+                       ",\"options\":" + (web->overlays->optionsOpen() ? "true" : "false") +
                        ",\"scale\":" + std::to_string(web->choice.scale) + ",\"presentation\":\"" +
                        presentationInfo(web->choice.presentation).name +
                        "\",\"watchEnded\":" + (web->watchEnded ? "true" : "false") +
@@ -286,6 +342,7 @@ int main(int argc, char** argv) {
 
     web = new WebGame(settings.bindings);
     web->settingsPath = settingsPath;
+    web->settings = settings;
     web->holdAt = holdAt;
     web->choice = settings.screen;
     web->game = std::make_unique<GameState>();
@@ -303,6 +360,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     web->input.setPresentation(web->choice.presentation, web->events);
+    web->overlays = std::make_unique<PauseAndOptions>(web->game->media.canvas.screen);
+    if (std::string problem; !web->overlays->load(problem)) {
+        page_status(problem.c_str());
+        return 1;
+    }
+    setMasterVolume(web->game->media, settings.volume);
     if (!line.watchPath.empty()) {
         web->checkpoints.reserve(kMaxCheckpoints);
         web->watcher = std::make_unique<Watcher>(*web->game, std::move(watchScript));
