@@ -27,6 +27,7 @@ inline constexpr int kRowStep = 14;
 inline constexpr int kControlsRowStep = 11;
 inline constexpr int kLineStep = 11;
 inline constexpr int kBarCellWidth = 6;
+inline constexpr int kTitleLegendY = 266;
 
 inline constexpr Rgb kPanel{10, 14, 40};
 inline constexpr Rgb kPanelEdge{90, 120, 220};
@@ -257,7 +258,9 @@ void OverlayScreens::drawTitleLegend(SDL_Surface* picture, const SDL_Surface* ga
                                      const std::string& line, Presentation presentation) {
     plainCopy(picture, game);
     OverlayPage page(picture, presentation);
-    const int y = page.height() - kLineStep - 3;
+    // Upright, between the ship and the credits; wide, along the foot, clear of the title's
+    // words that run down the picture.
+    const int y = page.width() < page.height() ? kTitleLegendY : page.height() - kLineStep - 3;
     const int width = static_cast<int>(line.size()) * kGlyphSizes[Small].w + 8;
     page.fill((page.width() - width) / 2, y - 3, width, kLineStep + 4, kPanel);
     centred(page, Small, y, line);

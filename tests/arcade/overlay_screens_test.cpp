@@ -155,12 +155,13 @@ TEST_F(OverlayScreensTest, OptionsPagesUprightAndWide) {
     EXPECT_EQ(gameHashes(), before);
 }
 
-TEST_F(OverlayScreensTest, TitleLineAtThePageFoot) {
+TEST_F(OverlayScreensTest, TitleLineClearOfTheTitlesOwnPicture) {
     for (const Presentation p : {Presentation::Upright, Presentation::Wide}) {
         screens_.drawTitleLegend(picture_, game(), optionsLegend(defaultBindings()), p);
         const OverlayPage page(picture_, p);
         constexpr Rgb kPanel{10, 14, 40};
-        EXPECT_GT(inColour(p, 0, page.height() - 20, page.width(), 20, kPanel), 200);
+        const int y = p == Presentation::Wide ? page.height() - 20 : 262;
+        EXPECT_GT(inColour(p, 0, y, page.width(), 16, kPanel), 200);
         save(std::string("title-") + presentationInfo(p).name, p);
     }
 }
