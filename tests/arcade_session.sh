@@ -62,7 +62,7 @@ state=$(echo "$end" | sed -E 's/^# frames: ([0-9]+), state ([0-9a-f]+).*/\2/')
 echo "recorded $frames frames ending in state $state"
 replayed=$("$replay" --assets "$assets" --input "$recording" --frames "$frames" --logic-only \
   --dump $((frames - 1)) --hashes-only)
-echo "$replayed" | grep -q "\"state\":\"$state\"" || {
+grep -q "\"state\":\"$state\"" <<<"$replayed" || {
   echo "$replayed"; cat "$recording"; fail "the headless replay ends elsewhere"; }
 echo "the headless runner replays it to the same state"
 

@@ -4,7 +4,7 @@
 // upright presentations and turns with the rest in the wide one.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <array>
 #include <string>

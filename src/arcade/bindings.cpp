@@ -1,6 +1,7 @@
 // Action names, key and pad button names, and the default bindings.
 #include "arcade/bindings.h"
 
+#include <SDL_keyboard.h>
 #include <strings.h>
 
 #include <string>

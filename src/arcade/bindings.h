@@ -3,7 +3,8 @@
 // and Escape, whose meaning depends on the screen).
 #pragma once
 
-#include <SDL.h>
+#include <SDL_gamecontroller.h>
+#include <SDL_keycode.h>
 
 #include <array>
 #include <cstdint>

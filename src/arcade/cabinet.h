@@ -5,7 +5,7 @@
 // recording replays the run exactly, attract interludes or not.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <array>
 #include <atomic>

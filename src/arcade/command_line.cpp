@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -166,6 +167,25 @@ std::string usageText() {
         "is recorded in $XDG_DATA_HOME/arcwing/replays, the high scores are kept in\n"
         "$XDG_DATA_HOME/arcwing/scores. More in arcwing(6).\n";
     return text;
+}
+
+int runCommandLine(int argc, const char* const* argv, CommandLine& out, const char* version) {
+    std::string error;
+    switch (parseCommandLine(argc, argv, out, error)) {
+        case CommandLineResult::Error:
+            std::fprintf(stderr, "arcwing: %s\nTry 'arcwing --help'.\n", error.c_str());
+            return 2;
+        case CommandLineResult::Exit:
+            if (out.help) {
+                std::fputs(usageText().c_str(), stdout);
+            } else {
+                std::printf("arcwing %s\n", version);
+            }
+            return 0;
+        case CommandLineResult::Run:
+            break;
+    }
+    return -1;
 }
 
 }  // namespace arcwing

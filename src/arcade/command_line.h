@@ -41,4 +41,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLin
 // The --help text.
 std::string usageText();
 
+// Reads the command line for a program that runs: -1 when the game is to run; otherwise the
+// exit status, once --help or --version is answered on standard output or the mistake named
+// on standard error.
+int runCommandLine(int argc, const char* const* argv, CommandLine& out, const char* version);
+
 }  // namespace arcwing

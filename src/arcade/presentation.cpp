@@ -1,7 +1,7 @@
 // Presentations by name, and the 16-bit pixels' 32-bit colours.
 #include "arcade/presentation.h"
 
-#include <SDL.h>
+#include <SDL_pixels.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -18,6 +18,16 @@ namespace arcwing {
 enum class Presentation : int { Upright, UprightOther, Wide };
 inline constexpr int kPresentationCount = 3;
 
+// How the player wants the picture shown: its turn, its size, fullscreen and vsync.
+struct ScreenChoice {
+    Presentation presentation = Presentation::Upright;
+    int scale = 0;  // 0: the largest that fits the display
+    bool fullscreen = false;
+    // Presents wait for the display's refresh and the game is paced by it; off: a 60 Hz
+    // clock paces the game and presents do not wait (for displays whose vsync is broken).
+    bool vsync = true;
+};
+
 struct PresentationInfo {
     Presentation presentation;
     const char* name;         // in the settings file and on the command line

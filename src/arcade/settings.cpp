@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "arcade/player_files.h"
+#include "arcade/screen_fit.h"
 
 namespace arcwing {
 namespace {

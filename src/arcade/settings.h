@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arcade/bindings.h"
-#include "desktop/desktop_screen.h"
+#include "arcade/presentation.h"
 
 namespace arcwing {
 

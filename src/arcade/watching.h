@@ -3,7 +3,7 @@
 // pauses, Escape ends it.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_keycode.h>
 
 #include <string>
 #include <vector>

@@ -17,15 +17,6 @@ namespace arcwing {
 // driver is fine only when it was asked for by name (SDL_VIDEODRIVER, as tests do).
 bool windowlessVideoDriver(const char* driver, const char* asked);
 
-struct ScreenChoice {
-    Presentation presentation = Presentation::Upright;
-    int scale = 0;  // 0: the largest that fits the display
-    bool fullscreen = false;
-    // Presents wait for the display's refresh and the game is paced by it; off: a 60 Hz
-    // clock paces the game and presents do not wait (for displays whose vsync is broken).
-    bool vsync = true;
-};
-
 class DesktopScreen {
   public:
     // picture: the 16-bit picture the game draws on; display: the desktop's size, read

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "desktop/desktop_input.h"
-#include "desktop/desktop_screen.h"
 #include "shell/media.h"
 
 namespace arcwing {
@@ -52,7 +51,19 @@ inline constexpr std::array<std::array<MenuKey, 2>, 2> kStickKeys{{
 
 }  // namespace
 
-PauseAndOptions::PauseAndOptions(const SDL_Surface* game) {
+ShownOver shownOver(const ArcadeSession& session) {
+    const GameView view = session.view();
+    ShownOver over;
+    over.playPaused = !session.watcher() && view.mode == GameMode::Play && view.paused;
+    over.watchingPaused = session.watcher() != nullptr && session.watcher()->paused();
+    over.title = !session.watcher() && optionsMayOpen(view);
+    over.volume = session.game().volume;
+    return over;
+}
+
+PauseAndOptions::PauseAndOptions(const SDL_Surface* game, const StartingSettings& start,
+                                 const Media& media)
+    : settingsPath_(start.path), settings_(start.settings), media_(media) {
     if (game != nullptr) {
         picture_ = SDL_CreateRGBSurface(SDL_SWSURFACE, game->w, game->h, 16, game->format->Rmask,
                                         game->format->Gmask, game->format->Bmask, 0);
@@ -64,6 +75,7 @@ PauseAndOptions::~PauseAndOptions() {
 }
 
 bool PauseAndOptions::load(std::string& problem) {
+    setMasterVolume(media_, settings_.volume);
     if (picture_ == nullptr) {
         problem = "no picture for the pause and options screens";
         return false;
@@ -71,7 +83,29 @@ bool PauseAndOptions::load(std::string& problem) {
     return screens_.load(picture_->format, problem);
 }
 
-OptionsOutcome PauseAndOptions::handle(const SDL_Event& event) {
+bool PauseAndOptions::openOptions(ArcadeSession& session, DesktopInput& input) {
+    if (session.watcher() != nullptr || !optionsMayOpen(session.view()) || menu_.isOpen()) {
+        return false;
+    }
+    input.releaseAll(session.events());
+    Settings shown = settings_;
+    shown.screen = session.choice();
+    menu_.open(shown, largestScale_);
+    return true;
+}
+
+OptionsOutcome PauseAndOptions::handle(const SDL_Event& event, ArcadeSession& session,
+                                       DesktopInput& input) {
+    if (event.type == SDL_QUIT) {
+        session.request(DesktopRequest::CloseWindow);
+        return {};
+    }
+    const OptionsOutcome outcome = menuStep(event);
+    apply(outcome, session, input);
+    return outcome;
+}
+
+OptionsOutcome PauseAndOptions::menuStep(const SDL_Event& event) {
     const bool binding = menu_.page() == OptionsPage::Binding;
     switch (event.type) {
         case SDL_KEYDOWN:
@@ -117,8 +151,44 @@ OptionsOutcome PauseAndOptions::handle(const SDL_Event& event) {
     }
 }
 
+void PauseAndOptions::apply(const OptionsOutcome& outcome, ArcadeSession& session,
+                            DesktopInput& input) {
+    const Settings& chosen = menu_.settings();
+    if (outcome.screenChanged) {
+        settings_.screen = chosen.screen;
+        session.choose(chosen.screen);
+    }
+    if (outcome.bindingsChanged) {
+        settings_.bindings = chosen.bindings;
+        input.setBindings(settings_.bindings, session.events());
+    }
+    if (outcome.volumeChanged) {
+        settings_.volume = chosen.volume;
+        setMasterVolume(media_, settings_.volume);
+    }
+    if (outcome.testSound && media_.audioOpen) {
+        if (Mix_Chunk* sound = media_.sounds[static_cast<int>(Sound::Coin)]) {
+            Mix_PlayChannel(-1, sound, 0);
+        }
+    }
+    std::string error;
+    if (!outcome.save.empty() && !settingsPath_.empty() &&
+        !saveSettingLines(settingsPath_, outcome.save, error)) {
+        std::fprintf(stderr, "arcwing: warning: the choice is not remembered: %s\n", error.c_str());
+    }
+}
+
+const SDL_Surface* PauseAndOptions::frame(ArcadeSession& session) {
+    if (menu_.isOpen()) {
+        menu_.frame();
+    } else {
+        under_ = session.frame();
+    }
+    return picture(under_, shownOver(session), session.choice().presentation);
+}
+
 const SDL_Surface* PauseAndOptions::picture(const SDL_Surface* shown, const ShownOver& over,
-                                            const Bindings& bindings, Presentation presentation) {
+                                            Presentation presentation) {
     if (picture_ == nullptr || shown == nullptr) {
         return shown;
     }
@@ -126,22 +196,23 @@ const SDL_Surface* PauseAndOptions::picture(const SDL_Surface* shown, const Show
         screens_.drawOptions(picture_, shown, menu_, presentation);
     } else if (over.playPaused || over.watchingPaused) {
         PauseView view;
-        view.legend = pauseLegend(bindings, over.watchingPaused);
+        view.legend = pauseLegend(settings_.bindings, over.watchingPaused);
         view.volume = over.volume;
         view.maxVolume = kMaxVolume;
         screens_.drawPause(picture_, shown, view, presentation);
-    } else if (over.title && !optionsLegend(bindings).empty()) {
-        screens_.drawTitleLegend(picture_, shown, optionsLegend(bindings), presentation);
+    } else if (over.title && !optionsLegend(settings_.bindings).empty()) {
+        screens_.drawTitleLegend(picture_, shown, optionsLegend(settings_.bindings), presentation);
     } else {
         return shown;
     }
     return picture_;
 }
 
-const char* PauseAndOptions::title(const ShownOver& over) const {
+const char* PauseAndOptions::title(const ArcadeSession& session) const {
     if (menu_.isOpen()) {
         return "Arcwing - options";
     }
+    const ShownOver over = shownOver(session);
     return over.playPaused || over.watchingPaused ? "Arcwing - paused" : "Arcwing";
 }
 
@@ -154,42 +225,6 @@ void setMasterVolume(const Media& media, int percent) {
     static_cast<void>(media);
     static_cast<void>(percent);
 #endif
-}
-
-bool applyOptions(const OptionsOutcome& outcome, const Settings& chosen, Settings& settings,
-                  ScreenChoice& choice, DesktopScreen& screen, DesktopInput& input,
-                  ButtonEvents& events, const std::string& settingsPath, const Media& media) {
-    bool open = true;
-    if (outcome.screenChanged) {
-        const bool turned = chosen.screen.presentation != choice.presentation;
-        choice = chosen.screen;
-        settings.screen = chosen.screen;
-        if (turned) {
-            input.setPresentation(choice.presentation, events);
-        }
-        open = screen.open(choice);
-    }
-    if (outcome.bindingsChanged) {
-        settings.bindings = chosen.bindings;
-        input.setBindings(settings.bindings, events);
-    }
-    if (outcome.volumeChanged) {
-        settings.volume = chosen.volume;
-    }
-    if (outcome.volumeChanged) {
-        setMasterVolume(media, settings.volume);
-    }
-    if (outcome.testSound && media.audioOpen) {
-        if (Mix_Chunk* sound = media.sounds[static_cast<int>(Sound::Coin)]) {
-            Mix_PlayChannel(-1, sound, 0);
-        }
-    }
-    std::string error;
-    if (!outcome.save.empty() && !settingsPath.empty() &&
-        !saveSettingLines(settingsPath, outcome.save, error)) {
-        std::fprintf(stderr, "arcwing: warning: the choice is not remembered: %s\n", error.c_str());
-    }
-    return open;
 }
 
 }  // namespace arcwing

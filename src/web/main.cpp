@@ -17,17 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "arcade/cabinet.h"
 #include "arcade/command_line.h"
 #include "arcade/data_dir.h"
 #include "arcade/player_paths.h"
 #include "arcade/screen_fit.h"
-#include "arcade/settings.h"
-#include "arcade/watching.h"
-#include "desktop/desktop_input.h"
-#include "desktop/desktop_screen.h"
+#include "arcade/session.h"
 #include "desktop/display_pacing.h"
-#include "desktop/pause_and_options.h"
+#include "desktop/session_events.h"
 #include "shell/assets.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -64,19 +60,22 @@ std::int64_t nowNs() {
     return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
 
-struct WebGame {
+Size pageStage() {
+    return {page_stage_width(), page_stage_height()};
+}
+
+// The page as the session's front-end: the picture at the largest whole-number scale that
+// fits the page's stage (fullscreen is the page's own), the desktop's keys, and the player's
+// files handed to the browser's storage when they change.
+struct Page : SessionFrontEnd {
     std::unique_ptr<GameState> game;
     std::unique_ptr<DesktopScreen> screen;
     DesktopInput input;
-    ButtonEvents events;
-    ScreenChoice choice;
-    std::string settingsPath;
-    Settings settings;
-    std::unique_ptr<PauseAndOptions> overlays;
-    const SDL_Surface* shown = nullptr;  // the picture last shown under the overlays
-    std::unique_ptr<Cabinet> cabinet;
-    std::unique_ptr<Watcher> watcher;
+    std::unique_ptr<ArcadeSession> session;
+    std::unique_ptr<PauseAndOptions> options;
+    const SDL_Surface* lastPicture = nullptr;  // under the overlays
     DisplayPacing pacing{60};
+    ScreenChoice shown;  // as the picture was last shown
     long ticks = 0;
     long frames = 0;
     Size stage;
@@ -92,221 +91,116 @@ struct WebGame {
     std::vector<std::pair<long, std::uint64_t>> gameEnds;
     std::string status;  // arcwing_status()'s answer
 
-    explicit WebGame(const Bindings& bindings) : input(bindings) {}
+    Page(std::unique_ptr<GameState> started, const Bindings& bindings)
+        : game(std::move(started)),
+          screen(std::make_unique<DesktopScreen>(game->media.canvas.screen, Size{})),
+          input(bindings) {}
+
+    bool showAs(const ScreenChoice& choice) override {
+        stage = pageStage();
+        shown = choice;
+        shown.fullscreen = false;
+        shown.scale = fitScale(presentedSize(choice.presentation, {320, 240}), stage);
+        return screen->open(shown);
+    }
+    void turnDirections(Presentation presentation, ButtonEvents& events) override {
+        input.setPresentation(presentation, events);
+    }
+    void filesChanged() override { page_files_changed(); }
 };
 
-WebGame* web = nullptr;
+Page* page = nullptr;
 
-void printWarnings(const std::vector<std::string>& warnings) {
-    for (const std::string& warning : warnings) {
-        std::fprintf(stderr, "arcwing: warning: %s\n", warning.c_str());
+// While watching: the frame (none once held for a screenshot), the end told on the page, and
+// the checkpoints passed.
+void watchFrame(Watcher& watcher) {
+    // (frames() counts the frames run: frame N has run once it is N + 1.)
+    if (page->holdAt >= 0 && watcher.frames() > page->holdAt) {
+        page->session->events().clear();
+        return;
+    }
+    page->session->frame();
+    if (!page->watchEnded && !page->session->running()) {
+        page->watchEnded = true;
+        page_status("The recording has ended. Reload the page to play.");
+    }
+    const long frame = watcher.frames() - 1;  // the frame just run
+    if (frame >= 0 && frame % kCheckpointEvery == 0 &&
+        page->checkpoints.size() < page->checkpoints.capacity() &&
+        (page->checkpoints.empty() || page->checkpoints.back().first != frame)) {
+        page->checkpoints.emplace_back(frame, hashGameState(*page->game));
     }
 }
 
-// The largest whole-number scale at which the picture fits the page's stage.
-bool fitToStage() {
-    const Size stage{page_stage_width(), page_stage_height()};
-    web->stage = stage;
-    web->choice.fullscreen = false;
-    web->choice.scale = fitScale(presentedSize(web->choice.presentation, {320, 240}), stage);
-    return web->screen->open(web->choice);
-}
-
-// What the canvas shows over the game's picture.
-ShownOver shownOver() {
-    GameView view = viewOf(*web->game);
-    view.overlay = web->cabinet ? web->cabinet->overlay() : ArcadeOverlay::None;
-    ShownOver over;
-    over.playPaused = !web->watcher && view.mode == GameMode::Play && view.paused;
-    over.watchingPaused = web->watcher && web->watcher->paused();
-    over.title = !web->watcher && optionsMayOpen(view);
-    over.volume = web->game->volume;
-    return over;
-}
-
-// The options screen, from the title (its key, its pad button or the page's button).
-bool openOptions() {
-    GameView view = viewOf(*web->game);
-    view.overlay = web->cabinet ? web->cabinet->overlay() : ArcadeOverlay::None;
-    if (web->watcher || !optionsMayOpen(view) || web->overlays->optionsOpen()) {
-        return false;
-    }
-    web->input.releaseAll(web->events);
-    web->overlays->openOptions({web->choice, web->settings.bindings, web->settings.volume},
-                               web->choice.scale);
-    return true;
-}
-
-void handleEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (web->overlays->optionsOpen()) {
-            // The page decides the canvas's size: the options screen's scale and fullscreen
-            // are the desktop's, and the stage's fit wins here.
-            applyOptions(web->overlays->handle(event), web->overlays->menu().settings(),
-                         web->settings, web->choice, *web->screen, web->input, web->events,
-                         web->settingsPath, web->game->media);
-            fitToStage();
-            page_files_changed();
-            continue;
-        }
-        if (web->watcher && event.type == SDL_KEYDOWN) {
-            web->watcher->key(watchKeyFor(event.key.keysym.sym));
-        }
-        switch (web->input.handle(event, viewOf(*web->game), web->events)) {
-            case DesktopRequest::NextPresentation: {
-                web->choice.presentation = nextPresentation(web->choice.presentation);
-                web->input.setPresentation(web->choice.presentation, web->events);
-                fitToStage();
-                std::string error;
-                if (!saveDisplaySetting(web->settingsPath, "presentation",
-                                        presentationInfo(web->choice.presentation).name, error)) {
-                    std::fprintf(stderr, "arcwing: warning: %s\n", error.c_str());
-                }
-                page_files_changed();
-                break;
-            }
-            case DesktopRequest::Options:
-                openOptions();
-                break;
-            case DesktopRequest::ToggleFullscreen:  // the page does it (F11, the button)
-            case DesktopRequest::CloseWindow:       // a page is closed by the browser
-            case DesktopRequest::None:
-                break;
-        }
-    }
-}
-
-// One game frame: the arcade, or the watched recording. Returns the picture to show.
-SDL_Surface* runFrame(bool withEvents) {
-    if (web->watcher) {
-        // (frames() counts the frames run: frame N has run once it is N + 1.)
-        if (web->holdAt >= 0 && web->watcher->frames() > web->holdAt) {
-            return web->game->media.canvas.screen;  // held for a screenshot
-        }
-        if (!web->watchEnded && !web->watcher->frame()) {
-            web->watchEnded = true;
-            page_status("The recording has ended. Reload the page to play.");
-        }
-        const long frame = web->watcher->frames() - 1;  // the frame just run
-        if (frame >= 0 && frame % kCheckpointEvery == 0 &&
-            web->checkpoints.size() < web->checkpoints.capacity() &&
-            (web->checkpoints.empty() || web->checkpoints.back().first != frame)) {
-            web->checkpoints.emplace_back(frame, hashGameState(*web->game));
-        }
-        return web->game->media.canvas.screen;
-    }
-    if (withEvents) {
-        for (const ButtonEvent& e : web->events) web->cabinet->button(e.button, e.down);
-    }
-    SDL_Surface* picture = web->cabinet->frame();
-    printWarnings(web->cabinet->takeWarnings());
-    // A game over, a kept score or a finished recording: the files go to the storage.
-    const GameMode mode = web->game->mode;
-    const bool entering = web->cabinet->enteringInitials();
-    const bool wasPlaying = web->lastMode == GameMode::Play || web->lastMode == GameMode::StageLoad;
+// In the arcade: the frame, and the player's files handed to the storage at a game over, a
+// kept score or a finished recording.
+const SDL_Surface* arcadeFrame(Cabinet& cabinet) {
+    const SDL_Surface* picture = page->session->frame();
+    const GameMode mode = page->game->mode;
+    const bool entering = cabinet.enteringInitials();
+    const bool wasPlaying =
+        page->lastMode == GameMode::Play || page->lastMode == GameMode::StageLoad;
     const bool ended = mode == GameMode::GameOver || mode == GameMode::Title;
-    if (wasPlaying && ended && web->gameEnds.size() < web->gameEnds.capacity()) {
-        web->gameEnds.emplace_back(web->cabinet->frames(), hashGameState(*web->game));
+    if (wasPlaying && ended && page->gameEnds.size() < page->gameEnds.capacity()) {
+        page->gameEnds.emplace_back(cabinet.frames(), hashGameState(*page->game));
     }
-    if (mode != web->lastMode || entering != web->lastEntering ||
-        web->frames % kPersistEveryFrames == 0) {
+    if (mode != page->lastMode || entering != page->lastEntering ||
+        page->frames % kPersistEveryFrames == 0) {
         page_files_changed();
     }
-    web->lastMode = mode;
-    web->lastEntering = entering;
+    page->lastMode = mode;
+    page->lastEntering = entering;
     return picture;
 }
 
+// One display refresh: the events, the game frames the pacing asks for, the picture shown.
 void tick() {
-    ++web->ticks;
+    ++page->ticks;
     if (page_hidden()) {
         return;  // the tab is hidden: everything waits
     }
-    if (Size{page_stage_width(), page_stage_height()}.w != web->stage.w ||
-        page_stage_height() != web->stage.h) {
-        fitToStage();  // the page was resized or went fullscreen
+    if (pageStage().w != page->stage.w || pageStage().h != page->stage.h) {
+        page->showAs(page->session->choice());  // the page was resized or went fullscreen
     }
     // The button events gather until a game frame takes them: a tick that runs no frame (a
     // display faster than 60 Hz, the timer) keeps them for the next.
-    handleEvents();
-    const int frames = web->pacing.framesToRun(nowNs());
-    // While the options screen is open the game does not run; its events wait.
-    const bool inOptions = web->overlays->optionsOpen();
+    readEvents(*page->session, page->input, *page->options);
+    const int frames = page->pacing.framesToRun(nowNs());
+    const SDL_Surface* picture = nullptr;
     for (int i = 0; i < frames; ++i) {
-        if (inOptions) {
-            web->overlays->frame();
+        if (page->options->optionsOpen()) {
+            // The game waits while the options screen is open; its events wait with it.
+            page->options->optionsFrame();
+            picture = page->lastPicture;
             continue;
         }
-        web->shown = runFrame(i == 0);
-        ++web->frames;
-        web->events.clear();
-        web->input.beginFrame(web->events);
+        if (Watcher* watcher = page->session->watcher()) {
+            watchFrame(*watcher);
+            picture = page->game->media.canvas.screen;
+        } else {
+            picture = arcadeFrame(*page->session->cabinet());
+        }
+        ++page->frames;
+        page->input.beginFrame(page->session->events());
     }
-    if (frames > 0 && web->shown != nullptr) {
-        const ShownOver over = shownOver();
-        web->screen->present(web->overlays->picture(web->shown, over, web->input.bindings(),
-                                                    web->choice.presentation));
-        web->screen->setTitle(web->overlays->title(over));
+    if (picture != nullptr) {
+        page->lastPicture = picture;
+        page->screen->present(page->options->picture(picture, shownOver(*page->session),
+                                                     page->session->choice().presentation));
+        page->screen->setTitle(page->options->title(*page->session));
     }
-    web->pacing.presented(nowNs());
+    page->pacing.presented(nowNs());
 }
 
 void startTimerIfNoTicks(void*) {
-    if (web->ticks == 0) {
+    if (page->ticks == 0) {
         emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kTimerTickMs);
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-// The page's options button.
-EMSCRIPTEN_KEEPALIVE int arcwing_open_options() {
-    return web != nullptr && web->game && openOptions() ? 1 : 0;
-}
-
-// For the page's tests: where the game is, as one line of JSON: the page's own figures, the
-// game's frame as arcwing-replay dumps it, and the checkpoints passed while watching.
-EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
-    if (web == nullptr || !web->game) {
-        return "{}";
-    }
-    const GameState& game = *web->game;
-    // The frame last run, numbered as arcwing-replay numbers the frames it dumps.
-    const long frame = (web->watcher ? web->watcher->frames() : web->cabinet->frames()) - 1;
-    std::string text = "{\"frames\":" + std::to_string(web->frames) +
-                       ",\"options\":" + (web->overlays->optionsOpen() ? "true" : "false") +
-                       ",\"scale\":" + std::to_string(web->choice.scale) + ",\"presentation\":\"" +
-                       presentationInfo(web->choice.presentation).name +
-                       "\",\"watchEnded\":" + (web->watchEnded ? "true" : "false") +
-                       ",\"checkpoints\":[";
-    for (std::size_t i = 0; i < web->checkpoints.size(); ++i) {
-        char entry[64];
-        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\"]", i ? "," : "",
-                      web->checkpoints[i].first,
-                      static_cast<unsigned long long>(web->checkpoints[i].second));
-        text += entry;
-    }
-    text += "],\"gameEnds\":[";
-    for (std::size_t i = 0; i < web->gameEnds.size(); ++i) {
-        char entry[64];
-        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\"]", i ? "," : "",
-                      web->gameEnds[i].first,
-                      static_cast<unsigned long long>(web->gameEnds[i].second));
-        text += entry;
-    }
-    text += "],\"game\":" + dumpFrame(game, frame) + "}";
-    web->status = std::move(text);
-    return web->status.c_str();
-}
-
-}  // extern "C"
-
-int main(int argc, char** argv) {
-    // --hold N is the page's own (page.js); the rest are the desktop's options.
-    long holdAt = -1;
+// The desktop's command line, given by page.js, less --hold N, the page's own. False when it
+// is wrong (told on the page).
+bool readPageOptions(int argc, char** argv, CommandLine& line, long& holdAt) {
     std::vector<const char*> args(argv, argv + argc);
     for (std::size_t i = 1; i + 1 < args.size(); ++i) {
         if (std::string(args[i]) == "--hold") {
@@ -316,76 +210,128 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    CommandLine line;
     std::string error;
     if (parseCommandLine(static_cast<int>(args.size()), args.data(), line, error) !=
         CommandLineResult::Run) {
         std::fprintf(stderr, "arcwing: %s\n", error.c_str());
         page_status(("The page's options are wrong: " + error).c_str());
-        return 2;
+        return false;
     }
-    const std::string settingsPath = defaultSettingsPath();
-    std::vector<std::string> warnings;
-    Settings settings = loadSettings(settingsPath, warnings);
-    printWarnings(warnings);
+    return true;
+}
 
-    WatchScript watchScript;
-    if (!line.watchPath.empty() && !readWatchScript(line.watchPath, watchScript, error)) {
-        page_status(error.c_str());
-        return 2;
-    }
+// The pictures and sounds from the page's data, the game started with the page's sound.
+std::unique_ptr<GameState> startPageGame() {
     if (!enterDataDir("arcwing", runningProgramPlaces("/data", "")) ||
         !reportUnreadableAssets("arcwing")) {
         page_status("The game's pictures and sounds did not load.");
-        return 1;
+        return nullptr;
     }
-
-    web = new WebGame(settings.bindings);
-    web->settingsPath = settingsPath;
-    web->settings = settings;
-    web->holdAt = holdAt;
-    web->choice = settings.screen;
-    web->game = std::make_unique<GameState>();
+    auto game = std::make_unique<GameState>();
     StartupOptions startup;
     startup.offscreenCanvas = true;
     startup.presentFrames = false;
     startup.audioBuffer = kWebAudioBuffer;
-    if (const int status = startUp(*web->game, startup); status != 0) {
+    if (startUp(*game, startup) != 0) {
         page_status("The game could not start (see the browser's console).");
-        return status;
+        return nullptr;
     }
-    web->screen = std::make_unique<DesktopScreen>(web->game->media.canvas.screen, Size{});
-    if (!fitToStage()) {
+    return game;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page's options button: the options screen, when the title is shown (1), else 0.
+EMSCRIPTEN_KEEPALIVE int arcwing_open_options() {
+    return page != nullptr && page->options &&
+                   page->options->openOptions(*page->session, page->input)
+               ? 1
+               : 0;
+}
+
+// For the page's tests: where the game is, as one line of JSON: the page's own figures, the
+// game's frame as arcwing-replay dumps it, and the checkpoints passed while watching.
+EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
+    if (page == nullptr || !page->session) {
+        return "{}";
+    }
+    const GameState& game = *page->game;
+    ArcadeSession& session = *page->session;
+    // The frame last run, numbered as arcwing-replay numbers the frames it dumps.
+    const long frame =
+        (session.watcher() ? session.watcher()->frames() : session.cabinet()->frames()) - 1;
+    std::string text =
+        "{\"frames\":" + std::to_string(page->frames) +
+        ",\"options\":" + (page->options && page->options->optionsOpen() ? "true" : "false") +
+        ",\"scale\":" + std::to_string(page->shown.scale) + ",\"presentation\":\"" +
+        presentationInfo(page->shown.presentation).name +
+        "\",\"watchEnded\":" + (page->watchEnded ? "true" : "false") + ",\"checkpoints\":[";
+    for (std::size_t i = 0; i < page->checkpoints.size(); ++i) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\"]", i ? "," : "",
+                      page->checkpoints[i].first,
+                      static_cast<unsigned long long>(page->checkpoints[i].second));
+        text += entry;
+    }
+    text += "],\"gameEnds\":[";
+    for (std::size_t i = 0; i < page->gameEnds.size(); ++i) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\"]", i ? "," : "",
+                      page->gameEnds[i].first,
+                      static_cast<unsigned long long>(page->gameEnds[i].second));
+        text += entry;
+    }
+    text += "],\"game\":" + dumpFrame(game, frame) + "}";
+    page->status = std::move(text);
+    return page->status.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    long holdAt = -1;
+    if (!readPageOptions(argc, argv, line, holdAt)) {
+        return 2;
+    }
+    const StartingSettings start = loadStartingSettings(line);
+    WatchChoice watch;
+    std::string error;
+    if (readRecordingToWatch(line, watch, error) != 0) {
+        page_status(error.c_str());
+        return 2;
+    }
+    std::unique_ptr<GameState> game = startPageGame();
+    if (!game) {
+        return 1;
+    }
+    page = new Page(std::move(game), start.settings.bindings);
+    page->holdAt = holdAt;
+    page->session = std::make_unique<ArcadeSession>(
+        *page->game, *page, start, SessionRules{/*fullscreenToggles=*/false, /*closeEnds=*/false});
+    if (!page->session->show()) {
         page_status("The game's picture could not be shown (see the browser's console).");
         return 1;
     }
-    web->input.setPresentation(web->choice.presentation, web->events);
-    web->overlays = std::make_unique<PauseAndOptions>(web->game->media.canvas.screen);
-    if (std::string problem; !web->overlays->load(problem)) {
-        page_status(problem.c_str());
+    page->options = std::make_unique<PauseAndOptions>(page->game->media.canvas.screen, start,
+                                                      page->game->media);
+    if (!page->options->load(error)) {
+        page_status(error.c_str());
         return 1;
     }
-    setMasterVolume(web->game->media, settings.volume);
-    if (!line.watchPath.empty()) {
-        web->checkpoints.reserve(kMaxCheckpoints);
-        web->watcher = std::make_unique<Watcher>(*web->game, std::move(watchScript));
+    (watch.watching ? page->checkpoints : page->gameEnds).reserve(kMaxCheckpoints);
+    const bool watching = watch.watching;
+    page->session->begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
+    if (watching) {
         page_status("Watching a recording.");
     } else {
-        CabinetOptions arcade;
-        arcade.replaysFolder = replaysDirectory();
-        arcade.scoresPath = scoresPath();
-        arcade.began = std::time(nullptr);
-        arcade.version = ARCWING_VERSION;
-        if (line.attractSeconds >= 0) {
-            arcade.idleFrames = line.attractSeconds * 60;
-        }
-        web->gameEnds.reserve(kMaxCheckpoints);
-        web->cabinet = std::make_unique<Cabinet>(*web->game, arcade);
-        printWarnings(web->cabinet->open());
-        page_set_replays_folder(arcade.replaysFolder.c_str());
+        page_set_replays_folder(replaysDirectory().c_str());
         page_status("Ready: 5 inserts a coin, 1 starts.");
     }
     page_files_changed();
+    // The browser calls tick once per display refresh from here on.
     emscripten_async_call(startTimerIfNoTicks, nullptr, kFirstTickWaitMs);
     emscripten_set_main_loop(tick, 0, 1);
     return 0;

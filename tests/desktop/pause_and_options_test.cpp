@@ -1,8 +1,9 @@
-// The pause overlay and the options screen as the desktop runs them: a game played with
-// pauses and the options screen visited replays to the same state and screen hashes in the
-// headless runner, frame by frame; a binding made on the options screen is saved, keeps the
-// file's other lines and works after a restart, and a refused one leaves the file alone; the
-// whole options screen is used with nothing but SDL's virtual pad.
+// The pause overlay and the options screen as the desktop runs them, through SDL's own event
+// queue and an arcade session: a game played with pauses and the options screen visited
+// replays to the same state and screen hashes in the headless runner, frame by frame; a
+// binding made on the options screen is saved, keeps the file's other lines and works after a
+// restart, and a refused one leaves the file alone; the whole options screen is used with
+// nothing but SDL's virtual pad.
 #include "desktop/pause_and_options.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,10 @@
 #include <sstream>
 #include <vector>
 
+#include "arcade/temp_folder.h"
 #include "desktop/desktop_input.h"
-#include "desktop/desktop_screen.h"
 #include "desktop/gamepads.h"
+#include "desktop/session_events.h"
 #include "golden/replay_files.h"
 #include "os/os.h"
 #include "record/input_script.h"
@@ -63,55 +65,106 @@ std::string readAll(const std::string& path) {
     return text.str();
 }
 
-// A folder of its own for the settings file, removed at the end.
-class TempSettings {
+using testing::TempFolder;
+
+// The window as a session's front-end, without a window: the choices it was asked to show.
+class NoWindow : public SessionFrontEnd {
   public:
-    TempSettings() {
-        char pattern[] = "/tmp/arcwing-options-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            folder_ = pattern;
-        }
+    explicit NoWindow(DesktopInput& input) : input_(input) {}
+    bool showAs(const ScreenChoice& choice) override {
+        shown.push_back(choice);
+        return true;
     }
-    ~TempSettings() {
-        unlink(path().c_str());
-        rmdir(folder_.c_str());
+    void turnDirections(Presentation presentation, ButtonEvents& events) override {
+        input_.setPresentation(presentation, events);
     }
-    std::string path() const { return folder_ + "/settings.ini"; }
+    std::vector<ScreenChoice> shown;
 
   private:
-    std::string folder_;
+    DesktopInput& input_;
 };
 
-class GameFixture : public ::testing::Test {
+// The player's own settings file: comments, an unknown line, and a binding of their own.
+constexpr const char* kPlayersFile =
+    "# my settings\n"
+    "[display]\n"
+    "scale = 2\n"
+    "[keys]\n"
+    "; bomb on the left hand\n"
+    "bomb = x, q\n"
+    "warp = w\n";
+
+// A started game in the asset folder, the player's folders in a temporary one, the settings
+// file as the player left it, and a session on the title with the pause and options screens.
+class PauseAndOptionsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
         ASSERT_EQ(chdir(ARCWING_ASSET_DIR), 0);
+        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         game_ = std::make_unique<GameState>();
         StartupOptions startup;
         startup.presentFrames = false;
         startup.offscreenCanvas = true;
         ASSERT_EQ(startUp(*game_, startup), 0);
+        ASSERT_TRUE(writeFile(settingsPath(), kPlayersFile));
+        CommandLine line;
+        line.settingsPath = settingsPath();
+        start_ = loadStartingSettings(line);
+        input_ = std::make_unique<DesktopInput>(start_.settings.bindings);
+        window_ = std::make_unique<NoWindow>(*input_);
+        session_ = std::make_unique<ArcadeSession>(*game_, *window_, start_);
+        ASSERT_TRUE(session_->show());
+        session_->begin(WatchChoice{}, line, 0, "test");
+        options_ =
+            std::make_unique<PauseAndOptions>(game_->media.canvas.screen, start_, game_->media);
+        std::string problem;
+        ASSERT_TRUE(options_->load(problem)) << problem;
+        options_->setLargestScale(3);
+        // SDL's first look at its devices drops what was queued before it: done now.
+        readEvents(*session_, *input_, *options_);
     }
     void TearDown() override {
+        options_.reset();
+        session_->quit();
+        session_.reset();
         releaseMedia(game_->media);
         SDL_FreeSurface(game_->media.canvas.screen);
         Mix_CloseAudio();
         SDL_Quit();
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("XDG_DATA_HOME");
         EXPECT_EQ(chdir(here_), 0);
     }
+    std::string settingsPath() const { return folder_ / "settings.ini"; }
+    // Events through SDL's queue and the front-end's reading of it, as a frame reads them.
+    void send(std::initializer_list<SDL_Event> events) {
+        for (SDL_Event e : events) SDL_PushEvent(&e);
+        readEvents(*session_, *input_, *options_);
+    }
+    void keys(std::initializer_list<SDL_Keycode> list) {
+        for (const SDL_Keycode k : list) send({keyEvent(k, true), keyEvent(k, false)});
+    }
+    void openOptions() {
+        for (int i = 0; i < 5; ++i) options_->frame(*session_);  // on the title
+        send({keyEvent(SDLK_o, true)});
+        ASSERT_TRUE(options_->optionsOpen());
+    }
+    const OptionsMenu& menu() const { return options_->menu(); }
 
     char here_[4096] = {};
+    TempFolder folder_;
     std::unique_ptr<GameState> game_;
+    StartingSettings start_;
+    std::unique_ptr<DesktopInput> input_;
+    std::unique_ptr<NoWindow> window_;
+    std::unique_ptr<ArcadeSession> session_;
+    std::unique_ptr<PauseAndOptions> options_;
 };
 
-using PauseAndOptionsTest = GameFixture;
-
-// The desktop's frame as its main runs it: while the options screen is open the game does
-// not run, and the events the front-end makes wait for its next frame.
 TEST_F(PauseAndOptionsTest, ARunWithPausesAndOptionsReplaysToTheSameHashesHeadless) {
     constexpr int kShownFrames = 700;
-    TempSettings file;
     std::multimap<int, SDL_Event> player{
         {5, keyEvent(SDLK_5, true)},
         {7, keyEvent(SDLK_5, false)},
@@ -134,12 +187,14 @@ TEST_F(PauseAndOptionsTest, ARunWithPausesAndOptionsReplaysToTheSameHashesHeadle
         {250, keyEvent(SDLK_o, true)},
         {252, keyEvent(SDLK_o, false)},
         {254, keyEvent(SDLK_RETURN, false)},
-        {260, keyEvent(SDLK_LEFT, true)},  // master volume: no game volume changes
+        {260, keyEvent(SDLK_LEFT, true)},  // the master volume, not the game's
+        {265, keyEvent(SDLK_DOWN, true)},
+        {266, keyEvent(SDLK_RIGHT, true)},  // turned
+        {267, keyEvent(SDLK_LEFT, true)},   // and back
         {270, keyEvent(SDLK_DOWN, true)},
         {275, keyEvent(SDLK_DOWN, true)},
         {276, keyEvent(SDLK_DOWN, true)},
         {277, keyEvent(SDLK_DOWN, true)},
-        {278, keyEvent(SDLK_DOWN, true)},
         {280, keyEvent(SDLK_RETURN, true)},  // controls
         {285, keyEvent(SDLK_DOWN, true)},
         {286, keyEvent(SDLK_DOWN, true)},
@@ -167,58 +222,26 @@ TEST_F(PauseAndOptionsTest, ARunWithPausesAndOptionsReplaysToTheSameHashesHeadle
         {600, keyEvent(SDLK_f, false)},
     };
 
-    Settings settings;
-    ScreenChoice choice;
-    DesktopScreen screen(game_->media.canvas.screen, {});  // never opened: nothing turns it
-    DesktopInput input(settings.bindings);
-    PauseAndOptions overlays(game_->media.canvas.screen);
-    std::string problem;
-    ASSERT_TRUE(overlays.load(problem)) << problem;
-    ButtonEvents events;
     std::vector<ScriptEvent> recorded;
     std::vector<std::pair<std::string, std::string>> live;  // state and screen, per game frame
     int pausedFrames = 0, optionsFrames = 0;
     bool fireByF = false;
     for (int shown = 0; shown < kShownFrames; ++shown) {
-        const bool inOptions = overlays.optionsOpen();
-        if (!inOptions) {
-            input.beginFrame(events);
-        }
+        input_->beginFrame(session_->events());
         const auto [first, last] = player.equal_range(shown);
-        for (auto it = first; it != last; ++it) {
-            if (overlays.optionsOpen()) {
-                ASSERT_TRUE(applyOptions(overlays.handle(it->second), overlays.menu().settings(),
-                                         settings, choice, screen, input, events, file.path(),
-                                         game_->media));
-                continue;
-            }
-            const GameView view = viewOf(*game_);
-            if (input.handle(it->second, view, events) == DesktopRequest::Options &&
-                optionsMayOpen(view)) {
-                input.releaseAll(events);
-                overlays.openOptions({choice, settings.bindings, settings.volume}, 1);
-            }
-        }
+        for (auto it = first; it != last; ++it) send({it->second});
+        const bool inOptions = options_->optionsOpen();
+        const int frame = static_cast<int>(session_->frames());
         if (!inOptions) {
-            const int frame = static_cast<int>(live.size());
-            for (const ButtonEvent& e : events) {
+            for (const ButtonEvent& e : session_->events()) {
                 recorded.push_back({frame, e.button, e.down});
                 fireByF = fireByF || (shown == 400 && e.button == ButtonFire && e.down);
             }
-            applyButtonEvents(events, game_->input);
-            events.clear();
-            runFrame(*game_);
-        } else {
-            overlays.frame();
         }
-        // Drawn every frame, as the window shows it; the game's hashes are taken after.
-        ShownOver over;
-        over.playPaused = game_->mode == GameMode::Play && game_->paused != 0;
-        over.title = optionsMayOpen(viewOf(*game_));
-        over.volume = game_->volume;
-        const SDL_Surface* shownPicture = overlays.picture(game_->media.canvas.screen, over,
-                                                           input.bindings(), Presentation::Upright);
-        pausedFrames += over.playPaused && shownPicture != game_->media.canvas.screen;
+        // The picture as the window shows it; the game's hashes are taken after it is drawn.
+        const SDL_Surface* picture = options_->frame(*session_);
+        ASSERT_EQ(session_->frames(), inOptions ? frame : frame + 1);
+        pausedFrames += shownOver(*session_).playPaused && picture != game_->media.canvas.screen;
         optionsFrames += inOptions;
         if (!inOptions) {
             live.emplace_back(hashText(hashGameState(*game_)),
@@ -227,19 +250,17 @@ TEST_F(PauseAndOptionsTest, ARunWithPausesAndOptionsReplaysToTheSameHashesHeadle
     }
     EXPECT_GT(pausedFrames, 20);
     EXPECT_GT(optionsFrames, 50);
-    EXPECT_FALSE(overlays.optionsOpen());
+    EXPECT_FALSE(options_->optionsOpen());
     EXPECT_TRUE(fireByF) << "the key bound on the options screen fires";
     EXPECT_EQ(game_->volume, kStartVolume - 10) << "the master volume is not the game's";
+    ASSERT_EQ(window_->shown.size(), 3u) << "shown, turned and turned back";
+    EXPECT_EQ(window_->shown[1].presentation, Presentation::UprightOther);
 
-    char path[] = "/tmp/arcwing-options-run-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path) << formatInputScript(recorded);
-    const CommandOutcome replay =
-        runCommand(std::string(ARCWING_REPLAY) + " --assets " ARCWING_ASSET_DIR " --input " + path +
-                   " --frames " + std::to_string(live.size()) + " --dump all --hashes-only");
-    unlink(path);
+    const std::string script = folder_ / "run.input";
+    std::ofstream(script) << formatInputScript(recorded);
+    const CommandOutcome replay = runCommand(
+        std::string(ARCWING_REPLAY) + " --assets " ARCWING_ASSET_DIR " --input " + script +
+        " --frames " + std::to_string(live.size()) + " --dump all --hashes-only");
     ASSERT_EQ(replay.status, 0) << replay.output;
     std::istringstream lines(replay.output);
     std::size_t frame = 0;
@@ -254,68 +275,23 @@ TEST_F(PauseAndOptionsTest, ARunWithPausesAndOptionsReplaysToTheSameHashesHeadle
     EXPECT_EQ(frame, live.size());
 }
 
-// The player's own settings file: comments, an unknown line, and a binding of their own.
-constexpr const char* kPlayersFile =
-    "# my settings\n"
-    "[display]\n"
-    "scale = 2\n"
-    "[keys]\n"
-    "; bomb on the left hand\n"
-    "bomb = x, q\n"
-    "warp = w\n";
+TEST_F(PauseAndOptionsTest, ABindingIsSavedKeepsThePlayersLinesAndWorksAfterARestart) {
+    openOptions();
+    keys({SDLK_UP, SDLK_UP, SDLK_RETURN});  // from Volume up to Back, round to Controls
+    ASSERT_EQ(menu().page(), OptionsPage::Controls);
+    for (int i = 0; i < static_cast<int>(Action::Fire2); ++i) keys({SDLK_DOWN});
+    keys({SDLK_RETURN, SDLK_g});  // G: the second fire button
+    EXPECT_EQ(menu().message(), "G NOW FIRE 2");
+    EXPECT_EQ(input_->bindings().forKey(SDLK_g), Action::Fire2);
 
-// Drives an options screen opened over these settings with events, applying each step as the
-// desktop does (the window is never opened: nothing here turns it).
-struct OptionsDriver {
-    // picture: the game's, for a window the options may open and reshape (SDL's dummy
-    // video); none where they do not.
-    explicit OptionsDriver(const std::string& file, SDL_Surface* picture = nullptr)
-        : path(file), screen(picture, {}), overlays(picture) {
-        std::vector<std::string> warnings;
-        settings = loadSettings(file, warnings);
-        choice = settings.screen;
-        input.setBindings(settings.bindings, events);
-        overlays.openOptions(settings, 3);
-    }
-    OptionsOutcome send(const SDL_Event& event) {
-        const OptionsOutcome outcome = overlays.handle(event);
-        EXPECT_TRUE(applyOptions(outcome, overlays.menu().settings(), settings, choice, screen,
-                                 input, events, path, Media{}));
-        return outcome;
-    }
-    void keys(std::initializer_list<SDL_Keycode> list) {
-        for (const SDL_Keycode k : list) send(keyEvent(k, true));
-    }
-
-    std::string path;
-    Settings settings;
-    ScreenChoice choice;
-    DesktopScreen screen;
-    DesktopInput input;
-    ButtonEvents events;
-    PauseAndOptions overlays;
-};
-
-TEST(OptionsScreen, ABindingIsSavedKeepsThePlayersLinesAndWorksAfterARestart) {
-    TempSettings file;
-    ASSERT_TRUE(writeFile(file.path(), kPlayersFile));
-    {
-        OptionsDriver options(file.path());
-        options.keys({SDLK_UP, SDLK_UP, SDLK_RETURN});  // from Volume up to Back, round to Controls
-        ASSERT_EQ(options.overlays.menu().page(), OptionsPage::Controls);
-        for (int i = 0; i < static_cast<int>(Action::Fire2); ++i) options.keys({SDLK_DOWN});
-        options.keys({SDLK_RETURN, SDLK_g});  // G: the second fire button
-        EXPECT_EQ(options.overlays.menu().message(), "G NOW FIRE 2");
-        EXPECT_EQ(options.settings.bindings.forKey(SDLK_g), Action::Fire2);
-    }
-    const std::string text = readAll(file.path());
+    const std::string text = readAll(settingsPath());
     for (const char* kept : {"# my settings\n", "scale = 2\n", "; bomb on the left hand\n",
                              "bomb = x, q\n", "warp = w\n", "fire-2 = A, G\n"}) {
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
     }
     // The next start reads it and G presses the second fire button in play.
     std::vector<std::string> warnings;
-    const Settings restarted = loadSettings(file.path(), warnings);
+    const Settings restarted = loadSettings(settingsPath(), warnings);
     DesktopInput input(restarted.bindings);
     ButtonEvents events;
     GameView play;
@@ -325,7 +301,7 @@ TEST(OptionsScreen, ABindingIsSavedKeepsThePlayersLinesAndWorksAfterARestart) {
     EXPECT_EQ(events.begin()->button, ButtonFireAlt);
 }
 
-TEST(OptionsScreen, ARefusedBindingSaysWhyAndLeavesTheFileAlone) {
+TEST_F(PauseAndOptionsTest, ARefusedBindingSaysWhyAndLeavesTheFileAlone) {
     struct Case {
         const char* name;
         SDL_Event press;
@@ -340,30 +316,22 @@ TEST(OptionsScreen, ARefusedBindingSaysWhyAndLeavesTheFileAlone) {
         {"a pad button the file cannot name", padEvent(SDL_CONTROLLER_BUTTON_MAX, true),
          "THAT BUTTON CANNOT BE SAVED"},
     };
+    openOptions();
+    keys({SDLK_UP, SDLK_UP, SDLK_RETURN});  // controls, on its first action: up
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempSettings file;
-        ASSERT_TRUE(writeFile(file.path(), kPlayersFile));
-        OptionsDriver options(file.path());
-        options.keys({SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_RETURN});  // the first action: up
-        ASSERT_EQ(options.overlays.menu().page(), OptionsPage::Binding);
-        const OptionsOutcome outcome = options.send(c.press);
-        EXPECT_EQ(options.overlays.menu().message(), c.message);
-        EXPECT_TRUE(outcome.save.empty());
-        EXPECT_EQ(readAll(file.path()), kPlayersFile);
-        EXPECT_EQ(options.settings.bindings.forKey(SDLK_q), Action::Bomb);
+        keys({SDLK_RETURN});
+        ASSERT_EQ(menu().page(), OptionsPage::Binding);
+        send({c.press});
+        EXPECT_EQ(menu().message(), c.message);
+        EXPECT_EQ(readAll(settingsPath()), kPlayersFile);
+        EXPECT_EQ(input_->bindings().forKey(SDLK_q), Action::Bomb);
     }
 }
 
 // Every row of the options screen, reached and used with SDL's virtual pad alone: its events
 // come from SDL's own queue, as a real pad's do.
-TEST(OptionsScreen, EveryRowIsUsableWithAPadAlone) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // The dummy window never has the keyboard's focus, and SDL drops a pad's events while no
-    // window of the program has it.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0);
+TEST_F(PauseAndOptionsTest, EveryRowIsUsableWithAPadAlone) {
     Gamepads gamepads;
     ASSERT_TRUE(gamepads.start("").empty());
     SDL_VirtualJoystickDesc desc{};
@@ -375,30 +343,25 @@ TEST(OptionsScreen, EveryRowIsUsableWithAPadAlone) {
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     ASSERT_GE(index, 0) << SDL_GetError();
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-    SDL_Event plugged;
-    while (SDL_PollEvent(&plugged)) gamepads.handle(plugged);
+    const auto pump = [&] {
+        readEvents(*session_, *input_, *options_,
+                   [&](const SDL_Event& event) { gamepads.handle(event); });
+    };
+    for (int i = 0; i < 5; ++i) {
+        options_->frame(*session_);  // on the title
+        pump();
+    }
     ASSERT_EQ(gamepads.openCount(), 1);
     SDL_Joystick* pad = SDL_JoystickFromInstanceID(id);  // opened by the game's pads
     ASSERT_NE(pad, nullptr);
-
-    TempSettings file;
-    ASSERT_TRUE(writeFile(file.path(), kPlayersFile));
-    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, kScreenWidth, kScreenHeight, 16,
-                                                0xF800, 0x07E0, 0x001F, 0);
-    auto options = std::make_unique<OptionsDriver>(file.path(), picture);
-    ASSERT_TRUE(options->screen.open(options->choice));
-    // One press: down, the events SDL makes of it, up, and theirs.
     const auto press = [&](SDL_GameControllerButton button) {
         for (const Uint8 state : {Uint8{1}, Uint8{0}}) {
             SDL_JoystickSetVirtualButton(pad, button, state);
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                gamepads.handle(event);
-                options->send(event);
-            }
+            pump();
         }
     };
-    const OptionsMenu& menu = options->overlays.menu();
+    press(SDL_CONTROLLER_BUTTON_RIGHTSTICK);  // the options screen, from the title
+    ASSERT_TRUE(options_->optionsOpen());
     press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // volume 90
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // presentation
@@ -408,34 +371,36 @@ TEST(OptionsScreen, EveryRowIsUsableWithAPadAlone) {
     press(SDL_CONTROLLER_BUTTON_A);  // fullscreen
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);  // vsync
-    EXPECT_EQ(options->settings.volume, 90);
-    EXPECT_EQ(options->choice.presentation, Presentation::UprightOther);
-    EXPECT_EQ(options->choice.scale, 3);
-    EXPECT_TRUE(options->choice.fullscreen);
-    EXPECT_FALSE(options->choice.vsync);
+    const ScreenChoice& choice = session_->choice();
+    EXPECT_EQ(options_->settings().volume, 90);
+    EXPECT_EQ(choice.presentation, Presentation::UprightOther);
+    EXPECT_EQ(choice.scale, 3);
+    EXPECT_TRUE(choice.fullscreen);
+    EXPECT_FALSE(choice.vsync);
+    EXPECT_EQ(window_->shown.size(), 5u) << "the first show and one for each change";
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);  // controls
-    ASSERT_EQ(menu.page(), OptionsPage::Controls);
+    ASSERT_EQ(menu().page(), OptionsPage::Controls);
     for (int i = 0; i < static_cast<int>(Action::Coin); ++i) press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_X);  // coin cleared
-    EXPECT_EQ(options->settings.bindings.forPad(SDL_CONTROLLER_BUTTON_BACK), Action::None);
+    EXPECT_EQ(input_->bindings().forPad(SDL_CONTROLLER_BUTTON_BACK), Action::None);
     press(SDL_CONTROLLER_BUTTON_A);
     press(SDL_CONTROLLER_BUTTON_LEFTSTICK);  // bound to coin
-    EXPECT_EQ(options->settings.bindings.forPad(SDL_CONTROLLER_BUTTON_LEFTSTICK), Action::Coin);
+    EXPECT_EQ(input_->bindings().forPad(SDL_CONTROLLER_BUTTON_LEFTSTICK), Action::Coin);
     press(SDL_CONTROLLER_BUTTON_DPAD_UP);  // up from the first action: round to Back
     for (int i = 0; i <= static_cast<int>(Action::Coin); ++i) press(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    ASSERT_EQ(menu.row(), kControlsRestoreRow);
+    ASSERT_EQ(menu().row(), kControlsRestoreRow);
     press(SDL_CONTROLLER_BUTTON_A);  // restore defaults
-    EXPECT_EQ(options->settings.bindings.forPad(SDL_CONTROLLER_BUTTON_BACK), Action::Coin);
-    EXPECT_EQ(options->settings.bindings.forKey(SDLK_q), Action::None);
+    EXPECT_EQ(input_->bindings().forPad(SDL_CONTROLLER_BUTTON_BACK), Action::Coin);
+    EXPECT_EQ(input_->bindings().forKey(SDLK_q), Action::None);
     press(SDL_CONTROLLER_BUTTON_B);          // the main page
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // back
-    ASSERT_EQ(menu.row(), static_cast<int>(OptionsRow::Back));
+    ASSERT_EQ(menu().row(), static_cast<int>(OptionsRow::Back));
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_FALSE(menu.isOpen());
+    EXPECT_FALSE(options_->optionsOpen());
 
     std::vector<std::string> warnings;
-    const Settings saved = loadSettings(file.path(), warnings);
+    const Settings saved = loadSettings(settingsPath(), warnings);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("unknown action \"warp\""), std::string::npos) << "kept";
     EXPECT_EQ(saved.volume, 90);
@@ -445,10 +410,7 @@ TEST(OptionsScreen, EveryRowIsUsableWithAPadAlone) {
     EXPECT_FALSE(saved.screen.vsync);
     EXPECT_EQ(saved.bindings.forPad(SDL_CONTROLLER_BUTTON_BACK), Action::Coin);
     EXPECT_EQ(saved.bindings.forKey(SDLK_q), Action::None);
-    options.reset();
-    SDL_FreeSurface(picture);
     SDL_JoystickDetachVirtual(index);
-    SDL_Quit();
 }
 
 }  // namespace
