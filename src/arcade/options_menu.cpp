@@ -52,7 +52,9 @@ std::string inGameLetters(std::string_view name) {
 }  // namespace
 
 std::string keyLabel(SDL_Keycode key) {
-    return inGameLetters(keyName(key));
+    // A name of letters the font lacks altogether: the key's number.
+    const std::string label = inGameLetters(keyName(key));
+    return label.empty() ? "KEY " + std::to_string(key) : label;
 }
 
 std::string padLabel(int button) {

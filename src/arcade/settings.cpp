@@ -268,7 +268,8 @@ std::string settingsFileText(const Settings& settings) {
     const ScreenChoice& screen = settings.screen;
     std::string text =
         "# Arcwing settings. Lines starting with # or ; are comments. When the game saves a\n"
-        "# choice (F10 turns the picture, F11 switches fullscreen) it changes only that line.\n"
+        "# choice (F10 turns the picture, F11 switches fullscreen, the options screen) it\n"
+        "# changes only that line.\n"
         "\n"
         "[display]\n"
         "# upright: portrait, text upright; upright-other: turned the other way; wide: landscape\n"

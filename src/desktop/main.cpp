@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
             if (session.running()) {
                 screen.upload(options.frame(session));
                 screen.setTitle(options.title(session));
-                statusLog.frameShown(session.frames() - 1, session.shown(screen.windowSize()));
+                statusLog.frameShown(session.frames() - 1,
+                                     options.shown(session, screen.windowSize()));
             }
         }
         screen.show();  // on every refresh, a new frame or not (see PresentPacing)

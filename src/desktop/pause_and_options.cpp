@@ -216,6 +216,14 @@ const char* PauseAndOptions::title(const ArcadeSession& session) const {
     return over.playPaused || over.watchingPaused ? "Arcwing - paused" : "Arcwing";
 }
 
+DesktopStatus PauseAndOptions::shown(const ArcadeSession& session, Size window) const {
+    DesktopStatus status = session.shown(window);
+    if (menu_.isOpen()) {
+        status.screen = ShownScreen::Options;
+    }
+    return status;
+}
+
 void setMasterVolume(const Media& media, int percent) {
 #if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
     if (media.audioOpen) {

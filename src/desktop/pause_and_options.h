@@ -75,6 +75,8 @@ class PauseAndOptions {
                                Presentation presentation);
     // The window's title for what is shown.
     const char* title(const ArcadeSession& session) const;
+    // What is shown, for the status log: the session's screen, or the options screen.
+    DesktopStatus shown(const ArcadeSession& session, Size window) const;
 
   private:
     OptionsOutcome menuStep(const SDL_Event& event);

@@ -165,6 +165,7 @@ TEST(OptionsMenu, LabelsUseOnlyTheGameFontsLetters) {
     EXPECT_EQ(keyLabel(SDLK_LSHIFT), "LEFT SHIFT");
     EXPECT_EQ(keyLabel(SDLK_MINUS), "MINUS");
     EXPECT_EQ(keyLabel(SDLK_KP_PERIOD), "KEYPAD PERIOD");
+    EXPECT_EQ(keyLabel(0xA7), "KEY 167");  // a section sign, none of whose letters it has
     EXPECT_EQ(padLabel(SDL_CONTROLLER_BUTTON_DPAD_UP), "PAD UP");
     EXPECT_EQ(actionLabel(Action::DownRight), "DOWN RIGHT");
 }
