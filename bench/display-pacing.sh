@@ -139,6 +139,7 @@ measure() {
     SDL_VIDEODRIVER=wayland SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$run/home/config" \
     XDG_DATA_HOME="$run/home/data" XDG_STATE_HOME="$run/home/state" \
     XDG_CACHE_HOME="$run/home/cache" ARCWING_FRAME_LOG="$run/frames.log" \
+    ARCWING_PRESENT_LOG="$run/presents.log" \
     exec nice -n "$game_nice" "$game" --attract-after 1 --vsync "$vsync") >"$run/game.out" 2>&1 &
   game_pid=$!
   # Until the frame log covers the start-up and the measured seconds; a game that ended or
@@ -176,7 +177,9 @@ measure() {
     END {
       if (m < 2 || !period) { printf "| %s Hz | %s | too few frames or refreshes |\n", rate, pacing; exit }
       t0 = fr[1] + skip * 1e9; t1 = fr[nf]
-      expected = (t1 - t0) * 60 / 1e9
+      # Speed: the intervals counted against the time from the first frame measured.
+      for (f0 = 1; f0 < nf && fr[f0] < t0; f0++) {}
+      expected = (t1 - fr[f0]) * 60 / 1e9
       # A frame is on screen for a whole number of refreshes: as many as the rate allows
       # (1 at 60 Hz, 1-2 at 75 Hz, 2 at 120 Hz, 2-3 at 144 Hz) or more (held), fewer (short).
       per = rate / 60; lo = int(per); hi = (per > lo + 0.01) ? lo + 1 : lo

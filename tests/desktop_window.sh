@@ -47,10 +47,12 @@ frozen() {
   rw_wait_frames 8
   rw_grab "$1-b" && rw_same "$1-a" "$1-b"
 }
-# Pixels of the player's shot colour in a picture.
+# Pixels of the player's shot colour in a paused picture: rgb(148,242,255) at half brightness
+# under the pause overlay (each of the 16-bit picture's channels halved: 9, 30 and 15 of 31, 63
+# and 31).
 shots() {
-  convert "xwd:$out/$1.xwd" -fill black +opaque "rgb(148,242,255)" -fill white \
-    -opaque "rgb(148,242,255)" -format "%[fx:round(mean*w*h)]" info:
+  convert "xwd:$out/$1.xwd" -fill black +opaque "rgb(74,121,123)" -fill white \
+    -opaque "rgb(74,121,123)" -format "%[fx:round(mean*w*h)]" info:
 }
 
 rw_wait_size 480x640

@@ -33,6 +33,7 @@ constexpr GlyphCells cellsOf(ArcadePicture font) {
 inline constexpr int kCaptionY = 22;
 inline constexpr int kTableFirstRowY = 62;
 inline constexpr int kTableRowStep = 20;
+inline constexpr int kTableNoticeY = 256;
 inline constexpr int kInsertCoinY = 268;
 inline constexpr int kEntryScoreY = 64;
 inline constexpr int kEntryPlaceY = 80;
@@ -121,7 +122,8 @@ void ArcadeScreens::drawInsertCoin(Canvas& canvas) {
     centredCaption(canvas, ArcadePicture::InsertCoin, kInsertCoinY);
 }
 
-void ArcadeScreens::drawTable(Canvas& canvas, const ScoreTable& table, int highlight) {
+void ArcadeScreens::drawTable(Canvas& canvas, const ScoreTable& table, int highlight,
+                              bool unsaved) {
     drawWhole(canvas, picture(ArcadePicture::Backdrop), 0, 0);
     centredCaption(canvas, ArcadePicture::HighScores, kCaptionY);
     const std::vector<ScoreEntry>& entries = table.entries();
@@ -136,6 +138,9 @@ void ArcadeScreens::drawTable(Canvas& canvas, const ScoreTable& table, int highl
         }
         centredText(canvas, place == highlight ? ArcadePicture::GoldGlyphs : ArcadePicture::Glyphs,
                     kTableFirstRowY + place * kTableRowStep, line);
+    }
+    if (unsaved) {
+        centredText(canvas, ArcadePicture::GoldGlyphs, kTableNoticeY, "NOT SAVED - WILL RETRY");
     }
 }
 

@@ -49,8 +49,9 @@ class ArcadeScreens {
     // format (none: as they are). False with the first file that failed.
     bool load(SDL_PixelFormat* format, std::string& problem);
 
-    // The table, best first; `highlight` is the place shown in gold (-1: none).
-    void drawTable(Canvas& canvas, const ScoreTable& table, int highlight);
+    // The table, best first; `highlight` is the place shown in gold (-1: none). With
+    // `unsaved`, a line under it says that scores of this session are not on the disk yet.
+    void drawTable(Canvas& canvas, const ScoreTable& table, int highlight, bool unsaved = false);
     // The initials entry for a score that takes `place`; `frame` makes the cursor blink.
     void drawEntry(Canvas& canvas, const InitialsEntry& entry, long score, int place, long frame);
     // "INSERT COIN" over whatever is on the picture.

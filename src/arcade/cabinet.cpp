@@ -1,6 +1,8 @@
 // The arcade around the live game.
 #include "arcade/cabinet.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "arcade/player_files.h"
@@ -13,13 +15,20 @@ namespace arcwing {
 namespace {
 
 inline constexpr int kTableAfterEntryFrames = 8 * 60;
+inline constexpr int kQuitWaitMilliseconds = 3000;  // the disk's time at quit, at most
+// The game-over frame waits this long at most for its score to be saved, so the picture that
+// tells the player the game is over is not shown before the score is on the disk. A save
+// takes milliseconds; a busy disk's forcing can take a few hundred. The picture stands still
+// for seconds anyway: the wait is not seen.
+inline constexpr int kGameOverWaitMilliseconds = 1000;
+inline constexpr long kStaleTemporarySeconds = 3600;
 
 }  // namespace
 
 Cabinet::Cabinet(GameState& live, CabinetOptions options)
     : live_(live),
       options_(std::move(options)),
-      recorder_(options_.replaysFolder, options_.began, options_.version, &worker_),
+      recorder_(options_.replaysFolder, options_.began, options_.version, &recordingWorker_),
       attract_(options_.idleFrames > 0 ? options_.idleFrames : 1 << 30) {}
 
 Cabinet::~Cabinet() {
@@ -31,11 +40,17 @@ std::vector<std::string> Cabinet::open() {
     if (!options_.scoresPath.empty()) {
         const std::string folder = options_.scoresPath.substr(0, options_.scoresPath.rfind('/'));
         makeFolders(folder);
+        removeStaleTemporaries(followLinks(options_.scoresPath), kStaleTemporarySeconds);
         ScoreLoad load = loadScoreTable(options_.scoresPath);
         table_ = std::move(load.table);
         mayWriteScores_ = load.mayWrite;
         tableClean_ = load.clean;
         warnings.insert(warnings.end(), load.warnings.begin(), load.warnings.end());
+        if (mayWriteScores_) {
+            for (std::string& w : mergeUnsavedScores(options_.scoresPath, table_)) {
+                warnings.push_back(std::move(w));
+            }
+        }
     }
     if (const std::string warning = recorder_.prepare(); !warning.empty()) {
         warnings.push_back(warning);
@@ -67,7 +82,8 @@ std::vector<std::string> Cabinet::takeWarnings() {
     std::vector<std::string> taken;
     taken.swap(warnings_);
     for (std::string& w : recorder_.takeWarnings()) taken.push_back(std::move(w));
-    for (std::string& w : worker_.takeWarnings()) taken.push_back(std::move(w));
+    for (std::string& w : scoreWorker_.takeWarnings()) taken.push_back(std::move(w));
+    for (std::string& w : recordingWorker_.takeWarnings()) taken.push_back(std::move(w));
     return taken;
 }
 
@@ -143,7 +159,7 @@ void Cabinet::afterLiveFrame(GameMode before) {
                 const std::string scores = options_.scoresPath;
                 const std::string current = recorder_.fileName();
                 const std::size_t limit = options_.keptRuns;
-                worker_.post([folder, scores, current, limit]() -> std::string {
+                recordingWorker_.post([folder, scores, current, limit]() -> std::string {
                     std::set<std::string> kept{current};
                     if (scores.empty()) {
                         pruneRuns(folder, kept, limit);
@@ -152,6 +168,10 @@ void Cabinet::afterLiveFrame(GameMode before) {
                     const FileLock lock(scoreLockPath(scores));
                     if (!lock.held()) {
                         return "old runs are not pruned: " + lock.problem();
+                    }
+                    // Read again under the lock: another window may have damaged it since.
+                    if (!tableReadsCleanly(scores)) {
+                        return {};
                     }
                     kept.merge(runsNamedByTables(scores));
                     pruneRuns(folder, kept, limit);
@@ -166,25 +186,35 @@ void Cabinet::afterLiveFrame(GameMode before) {
     const bool abandoned = before == GameMode::Play && now == GameMode::Title;
     if (over || abandoned) {
         const long score = live_.ship.score;
-        recorder_.gameEnded(frame, score, abandoned);
-        if (over && screensReady_ && table_.placeFor(score) >= 0) {
-            pendingEntry_ = true;
-            pendingPlace_ = table_.placeFor(score);
-            pending_ = ScoreEntry{};
-            pending_.score = score;
-            pending_.initials = "...";
-            pending_.date = calendarDate(std::time(nullptr));
-            // A recording that stopped on a failed write does not hold this game.
-            pending_.run = recorder_.recording() ? recorder_.fileName() : "";
-            pending_.gameFrame = gameBegan_;
-            // Kept at once, before its initials: a crash during the entry loses only them.
-            saveScore(pending_);
+        // The score first: its save must not wait behind the recording's forcing to the disk.
+        if (over && scoreGame(score)) {
+            scoreWorker_.finishWithin(kGameOverWaitMilliseconds);
         }
+        recorder_.gameEnded(frame, score,
+                            abandoned ? RunRecorder::Ending::Abandoned : RunRecorder::Ending::Over);
     }
     // The initials are asked for once the game-over picture has had its time.
     if (pendingEntry_ && now == GameMode::Title) {
         beginEntry();
     }
+}
+
+bool Cabinet::scoreGame(long score) {
+    if (!screensReady_ || table_.placeFor(score) < 0) {
+        return false;
+    }
+    pendingEntry_ = true;
+    pendingPlace_ = table_.placeFor(score);
+    pending_ = ScoreEntry{};
+    pending_.score = score;
+    pending_.initials = "...";
+    pending_.date = calendarDate(std::time(nullptr));
+    // A recording that stopped on a failed write does not hold this game.
+    pending_.run = recorder_.recording() ? recorder_.fileName() : "";
+    pending_.gameFrame = gameBegan_;
+    // Kept at once, before its initials: a crash during the entry loses only them.
+    saveScore(pending_);
+    return true;
 }
 
 void Cabinet::beginEntry() {
@@ -212,13 +242,31 @@ void Cabinet::saveScore(const ScoreEntry& entry) {
     }
     const long save = ++saves_;
     SavedTable* saved = &saved_;
-    worker_.post(
+    scoreWorker_.post(
         [saved, save, path = options_.scoresPath, entry, fallback = table_]() -> std::string {
-            ScoreSave result = saveScoreEntry(path, entry, fallback);
-            if (!result.error.empty()) {
-                return "the high scores are not saved: " + result.error;
+            // The scores earlier saves could not write go with this one.
+            std::vector<ScoreEntry> entries;
+            {
+                const std::lock_guard<std::mutex> lock(saved->mutex);
+                entries = saved->unsaved;
             }
+            if (entry.score > 0) {
+                putScoreEntry(entries, entry);
+            }
+            if (entries.empty()) {
+                return {};
+            }
+            ScoreSave result = saveScoreEntries(path, entries, fallback);
             const std::lock_guard<std::mutex> lock(saved->mutex);
+            if (!result.error.empty()) {
+                saved->unsaved = std::move(entries);
+                saved->unsavedCount = static_cast<int>(saved->unsaved.size());
+                return "the high scores are not saved (tried again at the next save and at "
+                       "quit): " +
+                       result.error;
+            }
+            saved->unsaved.clear();
+            saved->unsavedCount = 0;
             saved->table = std::move(result.table);
             saved->save = save;
             saved->fresh = true;
@@ -312,7 +360,7 @@ SDL_Surface* Cabinet::compose() {
         return overlay_;
     }
     if (tableAfterEntry_ > 0) {
-        screens_.drawTable(overlayCanvas_, table_, highlight_);
+        screens_.drawTable(overlayCanvas_, table_, highlight_, unsavedScores() > 0);
         return overlay_;
     }
     switch (attract_.screen()) {
@@ -328,22 +376,67 @@ SDL_Surface* Cabinet::compose() {
             screens_.drawInsertCoin(overlayCanvas_);
             return overlay_;
         case AttractScreen::Scores:
-            screens_.drawTable(overlayCanvas_, table_, -1);
+            screens_.drawTable(overlayCanvas_, table_, -1, unsavedScores() > 0);
             screens_.drawInsertCoin(overlayCanvas_);
             return overlay_;
     }
     return live_.media.canvas.screen;
 }
 
-void Cabinet::quit() {
+bool Cabinet::quit() {
     // A score at the game-over picture is already kept (with "..."); one in the entry takes
-    // the letters shown.
+    // the letters shown; a game in its continue countdown ends with the score it has, as
+    // it would have at the game over the countdown leads to.
     if (entering_) {
         entering_ = false;
         keepScore(entry_.initials());
+    } else if (live_.mode == GameMode::Play && live_.continueActive != 0) {
+        const long score = live_.ship.score;
+        scoreGame(score);
+        recorder_.gameEnded(frame_ - 1, score, RunRecorder::Ending::QuitInCountdown);
+    } else if (unsavedScores() > 0) {
+        saveScore(ScoreEntry{});  // one more try
     }
-    worker_.finish();
+    // The recording's last line is written now; the disk gets a few seconds in all for the
+    // scores and the recording's forcing.
     recorder_.finish(frame_, hashGameState(live_));
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kQuitWaitMilliseconds);
+    const auto left = [&deadline] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<long long>(0, ms.count()));
+    };
+    const bool scoresDone = scoreWorker_.finishWithin(left());
+    const bool recordingDone = recordingWorker_.finishWithin(left());
+    // What the table may still lack: the scores that failed, and the last one when its save
+    // is still stuck.
+    std::vector<ScoreEntry> lacking;
+    {
+        const std::lock_guard<std::mutex> lock(saved_.mutex);
+        lacking = saved_.unsaved;
+    }
+    if (!scoresDone && pending_.score > 0) {
+        putScoreEntry(lacking, pending_);
+    }
+    if (!lacking.empty() && !options_.scoresPath.empty()) {
+        const std::string error = keepUnsavedScores(options_.scoresPath, lacking);
+        const std::string side = unsavedScoresPath(options_.scoresPath);
+        warnings_.push_back(
+            error.empty()
+                ? std::to_string(lacking.size()) + " score(s) not in the table are kept in " +
+                      side + " for the next start"
+                : std::to_string(lacking.size()) + " score(s) are not saved: " + error);
+    }
+    if (!scoresDone) {
+        warnings_.push_back("the high-score table did not answer within " +
+                            std::to_string(kQuitWaitMilliseconds / 1000) + " seconds");
+    }
+    if (!recordingDone) {
+        warnings_.push_back("the recording " + recorder_.folder() + "/" + recorder_.fileName() +
+                            " is written but may not be on the disk yet (a slow disk)");
+    }
+    return scoresDone && recordingDone;
 }
 
 }  // namespace arcwing

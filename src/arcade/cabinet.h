@@ -54,10 +54,17 @@ class Cabinet {
     // Runs the live game's frame and the screens around it; returns the picture to show.
     SDL_Surface* frame();
 
-    // The program quits, however it was asked to (the window closed, a signal, Escape on the
-    // title): a score waiting for its initials is kept with the letters shown, the disk work
-    // is finished and the recording is closed.
-    void quit();
+    // The program quits, however it was asked to (the window closed, a signal, a lost
+    // display, Escape on the title): a score waiting for its initials is kept with the letters
+    // shown, a game in its continue countdown ends there with its score, the disk work is
+    // finished and the recording is closed. The disk gets a few seconds at most: a score still
+    // not saved then goes to the side file the next start merges. False when work was left
+    // unfinished (the program should then exit at once; the warnings say what).
+    bool quit();
+
+    // Scores of this session the table on the disk does not hold yet (a full disk, a locked
+    // or unreadable table); each later save tries them again.
+    int unsavedScores() const { return saved_.unsavedCount; }
 
     // Warnings met while running (a failed save or write), for standard error.
     std::vector<std::string> takeWarnings();
@@ -74,6 +81,9 @@ class Cabinet {
     void route(int button, bool down);
     void feedLive(int button, bool down);
     void afterLiveFrame(GameMode before);
+    // A game over with this score: one that enters the table is kept at once with "..."
+    // and waits for its initials (true: it entered).
+    bool scoreGame(long score);
     void beginEntry();
     void finishEntry();
     // Puts the pending score in the table with these initials and saves it; the table is
@@ -85,18 +95,24 @@ class Cabinet {
     void adoptSavedTable();
     SDL_Surface* compose();
 
-    // The table as saved by the disk worker, handed to the frame loop.
+    // The table as saved by the disk worker, handed to the frame loop, and the scores the
+    // worker could not save yet.
     struct SavedTable {
         std::mutex mutex;
         std::atomic<bool> fresh{false};
         ScoreTable table;
         long save = 0;  // which save it came from
+        std::vector<ScoreEntry> unsaved;
+        std::atomic<int> unsavedCount{0};
     };
 
     GameState& live_;
     CabinetOptions options_;
     SavedTable saved_;
-    DiskWorker worker_;  // after what its jobs use, so it finishes them first
+    // After what their jobs use, so they finish them first. The table's saves have a thread
+    // of their own, so a score never waits behind a recording forced to a slow disk.
+    DiskWorker scoreWorker_;
+    DiskWorker recordingWorker_;
     RunRecorder recorder_;
     ScoreTable table_;
     bool mayWriteScores_ = true;

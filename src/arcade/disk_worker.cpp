@@ -40,6 +40,17 @@ void DiskWorker::finish() {
     changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
+bool DiskWorker::finishWithin(int milliseconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                             [this] { return jobs_.empty() && !busy_; });
+}
+
+bool DiskWorker::busy() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !jobs_.empty() || busy_;
+}
+
 std::vector<std::string> DiskWorker::takeWarnings() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> taken;

@@ -3,6 +3,7 @@
 // a frame never waits for the disk.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -27,6 +28,11 @@ class DiskWorker {
     void post(Job job);
     // Waits until every job posted so far is done.
     void finish();
+    // The same, for at most this long; false when work is left (a job is stuck on a slow
+    // disk or on another window's lock).
+    bool finishWithin(int milliseconds);
+    // Whether a job is waiting or running.
+    bool busy();
     // Warnings of the jobs done since the last call.
     std::vector<std::string> takeWarnings();
 

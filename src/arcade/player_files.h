@@ -14,7 +14,4 @@ namespace arcwing {
 // "1 MB" and the like, for messages about the limit.
 std::string sizeText(std::size_t bytes);
 
-// The last part of a path.
-std::string baseName(const std::string& path);
-
 }  // namespace arcwing

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,8 @@ namespace {
 
 inline constexpr std::size_t kLineRoom = 1 << 16;  // lines between writes
 inline constexpr long kPushFrames = 60;            // a second of play
+inline constexpr long kSyncFrames = 5 * 60;        // forced to the disk every five seconds
+inline constexpr long long kClockAllowance = 60;   // seconds a file's time may run ahead
 inline constexpr int kBestWidth = 10;              // digits kept for the header's best score
 
 std::string formatTime(std::time_t when, const char* format) {
@@ -73,21 +76,28 @@ std::pair<std::string, long> startOf(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> runsToPrune(std::vector<std::string> names,
-                                     const std::set<std::string>& kept, std::size_t limit) {
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string& n) { return !isRecordedRunName(n); }),
-                names.end());
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return startOf(a) < startOf(b); });
+std::vector<std::string> runsToPrune(std::vector<RunFile> files, const std::set<std::string>& kept,
+                                     std::size_t limit, long long now) {
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const RunFile& f) { return !isRecordedRunName(f.name); }),
+                files.end());
+    const auto age = [now](const RunFile& f) {
+        return f.written > now + kClockAllowance ? LLONG_MIN : f.written;
+    };
+    std::sort(files.begin(), files.end(), [&](const RunFile& a, const RunFile& b) {
+        if (age(a) != age(b)) {
+            return age(a) < age(b);
+        }
+        return startOf(a.name) < startOf(b.name);
+    });
     std::vector<std::string> doomed;
-    std::size_t remaining = names.size();
-    for (const std::string& name : names) {
+    std::size_t remaining = files.size();
+    for (const RunFile& file : files) {
         if (remaining <= limit) {
             break;
         }
-        if (kept.count(name) == 0) {
-            doomed.push_back(name);
+        if (kept.count(file.name) == 0 && !file.inUse) {
+            doomed.push_back(file.name);
             --remaining;
         }
     }
@@ -95,11 +105,21 @@ std::vector<std::string> runsToPrune(std::vector<std::string> names,
 }
 
 int pruneRuns(const std::string& folder, const std::set<std::string>& kept, std::size_t limit) {
+    std::vector<RunFile> files;
+    for (const std::string& name : listFolder(folder)) {
+        if (isRecordedRunName(name)) {
+            const std::string path = folder + "/" + name;
+            files.push_back({name, lastWritten(path), beingWritten(path)});
+        }
+    }
     int deleted = 0;
-    for (const std::string& name : runsToPrune(listFolder(folder), kept, limit)) {
+    for (const std::string& name : runsToPrune(files, kept, limit, std::time(nullptr))) {
         if (removeFile(folder + "/" + name)) {
             ++deleted;
         }
+    }
+    if (deleted > 0) {
+        syncFolder(folder);
     }
     return deleted;
 }
@@ -238,6 +258,7 @@ void RunRecorder::createFile() {
         return;
     }
     fd_ = fd;
+    holdWhileWriting(fd_);
     buffer_ = std::make_unique<char[]>(kLineRoom);
     line("# Arcwing %s, a run recorded %s\n", version_.c_str(),
          formatTime(began_, "%Y-%m-%d %H:%M:%S").c_str());
@@ -254,6 +275,15 @@ void RunRecorder::createFile() {
     pending_.clear();
     pending_.shrink_to_fit();
     push();
+    // The new name itself reaches the disk too, or a power cut could leave no file at all.
+    if (worker_ != nullptr) {
+        worker_->post([folder = folder_]() -> std::string {
+            syncFolder(folder);
+            return {};
+        });
+    } else {
+        syncFolder(folder_);
+    }
 }
 
 void RunRecorder::gameBegan(long frame) {
@@ -275,14 +305,21 @@ void RunRecorder::frameDone(long frame) {
         lastPush_ = frame;
         push();
     }
+    // Not while the worker is still at the last one: a slow disk gets one at a time.
+    if (fd_ >= 0 && worker_ != nullptr && frame - lastSync_ >= kSyncFrames && !worker_->busy()) {
+        lastSync_ = frame;
+        syncToDisk(false);
+    }
 }
 
-void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
+void RunRecorder::gameEnded(long frame, long score, Ending how) {
     if (fd_ < 0) {
         return;
     }
-    line("# frame %ld: %s, score %ld\n", frame, abandoned ? "the game is abandoned" : "game over",
-         score);
+    const char* what = how == Ending::Abandoned         ? "the game is abandoned"
+                       : how == Ending::QuitInCountdown ? "quit in the continue countdown"
+                                                        : "game over";
+    line("# frame %ld: %s, score %ld\n", frame, what, score);
     push();
     if (score > best_ && fd_ >= 0) {
         best_ = score;
@@ -294,6 +331,7 @@ void RunRecorder::gameEnded(long frame, long score, bool abandoned) {
         }
     }
     lastPush_ = frame;
+    lastSync_ = frame;
     syncToDisk(false);
 }
 
@@ -305,7 +343,9 @@ void RunRecorder::finish(long frames, std::uint64_t stateHash) {
     line("# frames: %ld, state %016llx (the run ends here)\n", frames,
          static_cast<unsigned long long>(stateHash));
     push();
-    syncToDisk(true);
+    // With a worker the forcing to the disk is its job, which the quit waits for a few
+    // seconds at most: a slow disk must not keep the player from quitting.
+    syncToDisk(false);
     if (fd_ >= 0) {
         closeHandle(fd_);
         fd_ = -1;

@@ -6,7 +6,9 @@
 // The recorder keeps its own buffer and writes whole lines only, at least once a second of
 // play and at every game over, so a crash at any moment leaves a file that reads to within a
 // second of it and holds every finished game. Forcing the file to the disk (slow) is left to
-// the disk worker's thread.
+// the disk worker's thread, every few seconds of play and at every game over, so a power cut
+// loses at most those seconds. While the file is open it holds a lock, so another window's
+// pruning leaves it alone.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +42,19 @@ class RunRecorder {
     // A game began on this frame: the first one creates the file (a run with no game is
     // not kept) and writes every event so far.
     void gameBegan(long frame);
-    // A game ended (abandoned: left for the title during play): its score goes into the
-    // run's best, and everything so far is written and (soon) on the disk.
-    void gameEnded(long frame, long score, bool abandoned = false);
+    // A game ended: its score goes into the run's best, and everything so far is written and
+    // (soon) on the disk.
+    enum class Ending {
+        Over,             // game over
+        Abandoned,        // left for the title during play
+        QuitInCountdown,  // the program quit during the continue countdown
+    };
+    void gameEnded(long frame, long score, Ending how = Ending::Over);
     // The frame has run: the lines of the last second are written out.
     void frameDone(long frame);
     // The program quits after `frames` frames, leaving the game in the state with this
-    // fingerprint: the last events and both are written, and the file is closed.
+    // fingerprint: the last events and both are written, and the file is closed (and forced
+    // to the disk by the worker, when there is one).
     void finish(long frames, std::uint64_t stateHash);
 
     // The file holds every event so far (false before the first game, and for good once a
@@ -85,6 +93,7 @@ class RunRecorder {
     std::size_t used_ = 0;
     std::size_t written_ = 0;  // bytes in the file
     long lastPush_ = 0;        // frame of the last write
+    long lastSync_ = 0;        // frame of the last forcing to the disk
     std::string fileName_;
     long bestOffset_ = 0;  // where the header's best score is written, in bytes
     long best_ = 0;
@@ -98,13 +107,24 @@ std::string calendarDate(std::time_t when);  // "2026-12-15"
 // Whether a file name is one of the recorder's (so pruning leaves the player's own files alone).
 bool isRecordedRunName(const std::string& name);
 
-// Of the recorded runs among names, the ones to delete so that at most `limit` remain,
-// oldest first by the time the run began and its counter (not by the name's spelling: an
-// older version's "-2" and "-10" are numbers), never one in `kept` (runs a score names).
-std::vector<std::string> runsToPrune(std::vector<std::string> names,
-                                     const std::set<std::string>& kept, std::size_t limit);
+// A file in the replays folder, as pruning sees it.
+struct RunFile {
+    std::string name;
+    long long written = 0;  // when the file was last written, seconds since the epoch
+    bool inUse = false;     // a game is still writing it
+};
 
-// Lists the folder and deletes what runsToPrune picks; returns how many were deleted.
+// Of the recorded runs among files, the ones to delete so that at most `limit` remain, never
+// one in `kept` (runs a score names) nor one a game is still writing. Oldest first by when
+// the file was last written (the clock in its name may have been wrong, or in another time
+// zone); a time later than `now` came from a clock since put back, and counts as oldest.
+// Equal times go by the time in the name and its counter (an older version's "-2" and "-10"
+// are numbers).
+std::vector<std::string> runsToPrune(std::vector<RunFile> files, const std::set<std::string>& kept,
+                                     std::size_t limit, long long now);
+
+// Lists the folder and deletes what runsToPrune picks (now: the clock); returns how many
+// were deleted.
 int pruneRuns(const std::string& folder, const std::set<std::string>& kept, std::size_t limit);
 
 }  // namespace arcwing

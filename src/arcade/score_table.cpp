@@ -95,6 +95,13 @@ int ScoreTable::find(const ScoreEntry& entry) const {
     return -1;
 }
 
+void putScoreEntry(std::vector<ScoreEntry>& entries, const ScoreEntry& entry) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const ScoreEntry& e) { return sameGame(e, entry); }),
+                  entries.end());
+    entries.push_back(entry);
+}
+
 bool sameGame(const ScoreEntry& a, const ScoreEntry& b) {
     return a.score == b.score && a.run == b.run && a.gameFrame == b.gameFrame;
 }
@@ -179,6 +186,13 @@ ScoreLoad loadScoreTable(const std::string& path, ScoreAccess access) {
     std::string text, problem, damage;
     switch (readWholeFile(path, text, problem)) {
         case ReadOutcome::Missing:
+            if (followLinks(path) != path) {
+                // A link to a file not there (a drive not mounted): the table it leads to
+                // may name runs this session cannot see.
+                load.warnings.push_back(path + ": a link to " + followLinks(path) +
+                                        ", which is missing; old recorded runs are not pruned");
+                load.clean = false;
+            }
             return load;
         case ReadOutcome::Failed:
             load.warnings.push_back(path + ": cannot be read (" + problem +
@@ -206,6 +220,11 @@ ScoreLoad loadScoreTable(const std::string& path, ScoreAccess access) {
         load.mayWrite = false;
         return load;
     }
+    if (!lock->held()) {
+        // Another window may be saving: the save, under the lock, sets it aside if need be.
+        load.warnings.push_back(damage + "; left as it is for now (" + lock->problem() + ")");
+        return load;
+    }
     const std::string aside = setAside(path);
     if (aside.empty()) {
         load.warnings.push_back(damage +
@@ -213,6 +232,8 @@ ScoreLoad loadScoreTable(const std::string& path, ScoreAccess access) {
                                 "will not be saved");
         load.mayWrite = false;
     } else {
+        // A fresh table where the damaged one was (a link keeps pointing at it).
+        saveScoreTable(path, ScoreTable{});
         load.warnings.push_back(damage + "; kept as " + aside + ", a fresh table starts");
     }
     return load;
@@ -220,6 +241,11 @@ ScoreLoad loadScoreTable(const std::string& path, ScoreAccess access) {
 
 ScoreSave saveScoreEntry(const std::string& path, const ScoreEntry& entry,
                          const ScoreTable& fallback) {
+    return saveScoreEntries(path, {entry}, fallback);
+}
+
+ScoreSave saveScoreEntries(const std::string& path, const std::vector<ScoreEntry>& entries,
+                           const ScoreTable& fallback) {
     ScoreSave save;
     const FileLock lock(scoreLockPath(path));
     if (!lock.held()) {
@@ -253,8 +279,10 @@ ScoreSave saveScoreEntry(const std::string& path, const ScoreEntry& entry,
         }
         save.table = fallback;
     }
-    save.table.remove(entry);
-    save.place = save.table.insert(entry);
+    for (const ScoreEntry& entry : entries) {
+        save.table.remove(entry);
+        save.place = save.table.insert(entry);
+    }
     std::string error;
     if (!replaceFile(path, formatScoreTable(save.table), error, 0600)) {
         save.error = error;
@@ -300,18 +328,94 @@ void collectRunNames(const std::string& path, std::set<std::string>& names) {
 
 }  // namespace
 
-std::set<std::string> runsNamedByTables(const std::string& path) {
-    std::set<std::string> names;
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string base = baseName(path);
+namespace {
+
+void collectFromTablesIn(const std::string& folder, const std::string& base,
+                         std::set<std::string>& names) {
     const std::string aside = base + ".corrupt";
+    const std::string unsaved = baseName(unsavedScoresPath(base));
     for (const std::string& name : listFolder(folder)) {
-        if (name == base || name.compare(0, aside.size(), aside) == 0) {
+        if (name == base || name == unsaved || name.compare(0, aside.size(), aside) == 0) {
             collectRunNames(folder + "/" + name, names);
         }
     }
+}
+
+}  // namespace
+
+std::set<std::string> runsNamedByTables(const std::string& path) {
+    std::set<std::string> names;
+    collectFromTablesIn(folderOf(path), baseName(path), names);
+    const std::string target = followLinks(path);
+    if (target != path) {
+        collectFromTablesIn(folderOf(target), baseName(target), names);
+    }
     return names;
+}
+
+bool tableReadsCleanly(const std::string& path) {
+    std::string text, problem;
+    switch (readWholeFile(path, text, problem)) {
+        case ReadOutcome::Missing:
+            return followLinks(path) == path;
+        case ReadOutcome::Read:
+            return parseScoreTable(text).error.empty();
+        case ReadOutcome::Failed:
+        case ReadOutcome::TooLarge:
+            break;
+    }
+    return false;
+}
+
+std::string unsavedScoresPath(const std::string& path) {
+    return path + ".unsaved";
+}
+
+std::string keepUnsavedScores(const std::string& path, const std::vector<ScoreEntry>& entries) {
+    const std::string side = unsavedScoresPath(path);
+    std::string text, problem;
+    std::vector<ScoreEntry> all;
+    if (readWholeFile(side, text, problem) == ReadOutcome::Read) {
+        ScoreParseResult parsed = parseScoreTable(text);
+        all = parsed.table.entries();
+    }
+    for (const ScoreEntry& entry : entries) putScoreEntry(all, entry);
+    ScoreTable waiting;
+    waiting.assign(std::move(all));
+    std::string error;
+    return replaceFile(side, formatScoreTable(waiting), error, 0600) ? "" : error;
+}
+
+std::vector<std::string> mergeUnsavedScores(const std::string& path, ScoreTable& table) {
+    const std::string side = unsavedScoresPath(path);
+    std::string text, problem;
+    switch (readWholeFile(side, text, problem)) {
+        case ReadOutcome::Missing:
+            return {};
+        case ReadOutcome::Read:
+            break;
+        case ReadOutcome::Failed:
+        case ReadOutcome::TooLarge:
+            return {side + ": the scores waiting there cannot be read (" +
+                    (problem.empty() ? "too large" : problem) + "); it is left as it is"};
+    }
+    ScoreParseResult parsed = parseScoreTable(text);
+    if (!parsed.error.empty()) {
+        return {side + ":" + parsed.error.substr(5) + "; it is left as it is"};
+    }
+    const std::vector<ScoreEntry>& waiting = parsed.table.entries();
+    if (waiting.empty()) {
+        removeFile(side);
+        return {};
+    }
+    ScoreSave save = saveScoreEntries(path, waiting, table);
+    if (!save.error.empty()) {
+        return {"the scores waiting in " + side + " are still not saved: " + save.error};
+    }
+    table = std::move(save.table);
+    removeFile(side);
+    syncFolder(folderOf(side));
+    return {std::to_string(waiting.size()) + " score(s) left unsaved last time are now in " + path};
 }
 
 }  // namespace arcwing

@@ -54,6 +54,9 @@ struct ScoreParseResult {
 };
 ScoreParseResult parseScoreTable(const std::string& text);
 
+// Puts entry among entries, in place of the one of the same game (see sameGame).
+void putScoreEntry(std::vector<ScoreEntry>& entries, const ScoreEntry& entry);
+
 // Whether two entries are of the same game: the same run, the same frame of it and the same
 // score (the initials may differ: a score is kept at once, and its initials follow).
 bool sameGame(const ScoreEntry& a, const ScoreEntry& b);
@@ -86,13 +89,32 @@ struct ScoreSave {
 };
 ScoreSave saveScoreEntry(const std::string& path, const ScoreEntry& entry,
                          const ScoreTable& fallback);
+// The same for several entries at once (scores that could not be saved before, and the
+// new one last); place is the last entry's.
+ScoreSave saveScoreEntries(const std::string& path, const std::vector<ScoreEntry>& entries,
+                           const ScoreTable& fallback);
+
+// Whether the table reads whole and good, or is simply not there yet (no file, and no link
+// to a missing one): only then does it say for certain which recorded runs it names.
+bool tableReadsCleanly(const std::string& path);
+
+// Scores that could not be saved when the program quit wait in "<path>.unsaved", in the
+// table's own format, for the next start to put them in the table.
+std::string unsavedScoresPath(const std::string& path);
+// Adds entries to that file (replacing those of the same games); empty or what went wrong.
+std::string keepUnsavedScores(const std::string& path, const std::vector<ScoreEntry>& entries);
+// At start: the waiting scores go into the table, and the side file is removed once they
+// are saved. Returns warnings (none when there was nothing waiting).
+std::vector<std::string> mergeUnsavedScores(const std::string& path, ScoreTable& table);
 
 // Writes the table atomically; returns an empty string or what went wrong.
 std::string saveScoreTable(const std::string& path, const ScoreTable& table);
 
-// The recorded runs that any table in the folder of `path` names: the table itself and every
-// table set aside beside it ("scores.corrupt", "scores.corrupt-2", ...), damaged or not. The
-// files are read as a stream, whatever their size.
+// The recorded runs that any table in the folder of `path` names: the table itself, the
+// scores waiting to be saved and every table set aside beside it ("scores.corrupt",
+// "scores.corrupt-2", ...), damaged or not, beside the link and beside its target when the
+// table is a link. The files are read as a stream, whatever their size; any that is not a
+// regular file is passed over.
 std::set<std::string> runsNamedByTables(const std::string& path);
 
 // Whether a file name is one a table entry may point at: no folders, nothing hidden.

@@ -43,7 +43,8 @@ StartingSettings loadStartingSettings(const CommandLine& line) {
     return start;
 }
 
-int readRecordingToWatch(const CommandLine& line, WatchChoice& out, std::string& error) {
+int readRecordingToWatch(const CommandLine& line, WatchChoice& out) {
+    std::string& error = out.error;
     std::string path = line.watchPath;
     out.watching = !line.watchPath.empty() || line.watchBest;
     if (!out.watching) {
@@ -205,12 +206,16 @@ DesktopStatus ArcadeSession::shown(Size window) const {
     return status;
 }
 
-void ArcadeSession::quit() {
-    if (cabinet_) {
-        cabinet_->quit();
-        printWarnings(cabinet_->takeWarnings());
+bool ArcadeSession::quit() {
+    if (!cabinet_) {
+        return true;
+    }
+    const bool finished = cabinet_->quit();
+    printWarnings(cabinet_->takeWarnings());
+    if (finished) {
         cabinet_.reset();
     }
+    return finished;
 }
 
 }  // namespace arcwing

@@ -58,10 +58,11 @@ struct WatchChoice {
     bool watching = false;
     WatchScript script;
     long startFrame = 0;
+    std::string error;  // why it cannot be watched
 };
 // Reads it through before any window opens; warnings go to standard error. Returns 0, or the
-// exit status with the reason in error.
-int readRecordingToWatch(const CommandLine& line, WatchChoice& out, std::string& error);
+// exit status with the reason in out.error.
+int readRecordingToWatch(const CommandLine& line, WatchChoice& out);
 
 // What a front-end's own keys and window may do.
 struct SessionRules {
@@ -105,8 +106,9 @@ class ArcadeSession {
     // What is shown, for the status log; window: the picture's size on the display.
     DesktopStatus shown(Size window) const;
 
-    // Ends the session: the cabinet's recording and scores are finished on disk.
-    void quit();
+    // Ends the session: the cabinet's recording and scores are finished on disk. False when
+    // the disk work left is stuck (Cabinet::quit): the program should end at once.
+    bool quit();
 
     const ScreenChoice& choice() const { return choice_; }
     Watcher* watcher() { return watcher_.get(); }

@@ -59,6 +59,10 @@ int startDesktopGame(const CommandLine& line, GameState& game, const char* build
                      "Rebuild the assets (cmake --build --preset release --target assets).\n");
         return 1;
     }
+    // A logout, a closed terminal or Ctrl+C ends the game as the close button does; SDL is
+    // told to leave those signals to us.
+    catchQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     StartupOptions startup;
     startup.offscreenCanvas = true;
     startup.presentFrames = false;
@@ -78,7 +82,29 @@ int startDesktopGame(const CommandLine& line, GameState& game, const char* build
     return 0;
 }
 
-void shutDown(GameState& game, DesktopScreen& screen) {
+namespace {
+
+ArcadeSession* lostDisplaySession = nullptr;  // Xlib's handler takes no argument of ours
+
+}  // namespace
+
+void quitOnLostDisplay(ArcadeSession& session) {
+    if (session.cabinet() == nullptr) {
+        return;  // watching: nothing to keep
+    }
+    lostDisplaySession = &session;
+    catchLostDisplay([] {
+        Cabinet& cabinet = *lostDisplaySession->cabinet();
+        cabinet.quit();
+        printWarnings(cabinet.takeWarnings());
+    });
+}
+
+void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session) {
+    if (!session.quit()) {
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     screen.close();
     releaseMedia(game.media);
     SDL_FreeSurface(game.media.canvas.screen);
@@ -87,14 +113,14 @@ void shutDown(GameState& game, DesktopScreen& screen) {
     SDL_Quit();
 }
 
-FrameLog::FrameLog() {
-    const char* path = std::getenv("ARCWING_FRAME_LOG");
+FrameLog::FrameLog(const char* variable) {
+    const char* path = std::getenv(variable);
     if (path == nullptr || *path == '\0') {
         return;
     }
     file_ = std::fopen(path, "w");
     if (file_ == nullptr) {
-        std::fprintf(stderr, "arcwing: cannot write the frame log %s\n", path);
+        std::fprintf(stderr, "arcwing: cannot write %s=%s\n", variable, path);
         return;
     }
     // Line by line, so a test can follow the frames as they run.
@@ -107,34 +133,52 @@ FrameLog::~FrameLog() {
     }
 }
 
-void FrameLog::frameStarts() {
+void FrameLog::write(std::int64_t time, std::int64_t more) {
     if (file_ == nullptr) {
         return;
     }
-    std::fprintf(file_, "%lld\n", static_cast<long long>(monotonicNow()));
+    if (more < 0) {
+        std::fprintf(file_, "%lld\n", static_cast<long long>(time));
+    } else {
+        std::fprintf(file_, "%lld %lld\n", static_cast<long long>(time),
+                     static_cast<long long>(more));
+    }
 }
 
 void PresentPacing::event(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-        pacing_ = DisplayPacing(screen_.refreshRate());
+        pacing_ = DisplayPacing(screen_.refreshRate(), DisplayPacing::Presents::AsPaced);
     }
 }
 
-void PresentPacing::presented() {
-    if (screen_.vsync() != vsync_) {
-        vsync_ = screen_.vsync();
+int PresentPacing::framesToRun() {
+    if (!displayPaced_) {
+        return 1;
+    }
+    sleepUntil(pacing_.nextPresent(monotonicNow()));
+    return pacing_.framesToRun(monotonicNow());
+}
+
+void PresentPacing::present(DesktopScreen& screen) {
+    const std::int64_t presentStart = monotonicNow();
+    screen.show();
+    const std::int64_t presentEnd = monotonicNow();
+    presentLog_.presented(presentStart, presentEnd);
+    if (screen.vsync() != vsync_) {  // turned on or off on the options screen
+        vsync_ = screen.vsync();
         displayPaced_ = vsync_;
-        pacing_ = DisplayPacing(screen_.refreshRate());
+        pacing_ = DisplayPacing(screen.refreshRate(), DisplayPacing::Presents::AsPaced);
     }
     if (!displayPaced_) {
         pacer_.wait();
         return;
     }
-    pacing_.presented(monotonicNow());
-    if (!pacing_.presentsWait()) {
-        std::fprintf(stderr,
-                     "arcwing: the display's vsync does not wait; frames are paced by the "
-                     "clock\n");
+    pacing_.presented(presentStart, presentEnd);
+    if (!pacing_.presentsWait() || !pacing_.paceable()) {
+        std::fprintf(stderr, "arcwing: %s; frames are paced by the clock\n",
+                     pacing_.presentsWait()
+                         ? "the display's refresh cannot be told from the presents"
+                         : "the display's vsync does not wait");
         displayPaced_ = false;
     }
 }

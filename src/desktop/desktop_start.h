@@ -31,50 +31,62 @@ int writeSettingsFile(const StartingSettings& start);
 // buildTreeData: the build tree's data folder relative to the program's own.
 int startDesktopGame(const CommandLine& line, GameState& game, const char* buildTreeData);
 
-// Closes the window, then the game's pictures and sounds, then SDL.
-void shutDown(GameState& game, DesktopScreen& screen);
+// A display gone (the X server ended) quits from inside Xlib: the session's cabinet quits
+// first, keeping what the player has.
+void quitOnLostDisplay(ArcadeSession& session);
+
+// Ends the session, then closes the window, the game's pictures and sounds, and SDL. When the
+// disk work left is stuck (a slow disk, another window's lock), what could be kept is kept and
+// the program ends at once: waiting longer would only keep the player from quitting.
+void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session);
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
-// goes to that file, one line per frame, so the pacing can be measured. The file's buffer is
-// set up once; writing a line allocates nothing.
+// goes to that file, one line per frame, so the pacing can be measured; with
+// ARCWING_PRESENT_LOG=path, each present's start and return, one line per present. The file's
+// buffer is set up once; writing a line allocates nothing.
 class FrameLog {
   public:
-    FrameLog();
+    explicit FrameLog(const char* variable);
     ~FrameLog();
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
 
-    void frameStarts();
+    void frameStarts() { write(monotonicNow()); }
+    void presented(std::int64_t start, std::int64_t end) { write(start, end); }
 
   private:
+    void write(std::int64_t time, std::int64_t more = -1);
+
     static constexpr std::size_t kBufferBytes = 1 << 16;
     std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferBytes);
     FILE* file_ = nullptr;
 };
 
-// With vsync the display paces the game: every refresh is presented, and DisplayPacing says
-// how many game frames go before it (docs/pacing.md). Each game frame reads the input just
+// With vsync the display paces the game: DisplayPacing says when to present and how many game
+// frames go before it (docs/pacing.md). Each game frame reads the input just
 // before it runs and records its own button events, so a recording is the same whatever the
 // display. Without vsync, or when the presents turn out not to wait for a refresh, the 60 Hz
-// clock paces one frame per present. The picture is shown on every refresh, a new frame or
-// not: the presents are what the pacing counts the display's refreshes by.
+// clock paces one frame per present. The picture is shown when the pacing says, a new frame or
+// not: the presents that wait are what it times the display's refreshes by.
 class PresentPacing {
   public:
-    explicit PresentPacing(const DesktopScreen& screen)
+    PresentPacing(const DesktopScreen& screen, FrameLog& presentLog)
         : screen_(screen),
-          pacing_(screen.refreshRate()),
+          presentLog_(presentLog),
+          pacing_(screen.refreshRate(), DisplayPacing::Presents::AsPaced),
           vsync_(screen.vsync()),
           displayPaced_(vsync_) {}
 
-    // The game frames to run before the next present.
-    int framesToRun() { return displayPaced_ ? pacing_.framesToRun(monotonicNow()) : 1; }
+    // Waits for the time to present, then says how many game frames run before it.
+    int framesToRun();
     // Each window event: on another display, perhaps another refresh rate, learnt afresh.
     void event(const SDL_Event& event);
-    // After each present: waits for the clock, or learns from the display.
-    void presented();
+    // Shows the screen, then waits for the clock or learns from the display.
+    void present(DesktopScreen& screen);
 
   private:
     const DesktopScreen& screen_;
+    FrameLog& presentLog_;
     DisplayPacing pacing_;
     bool vsync_;  // the screen's, as last seen: the options screen may turn it on or off
     bool displayPaced_;

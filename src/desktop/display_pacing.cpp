@@ -31,17 +31,76 @@ std::int64_t reportedPeriod(int reportedHz) {
     return reportedHz > 0 && reportedHz <= kFastestRefreshHz ? kSecond / reportedHz : 0;
 }
 
+// The value a `quarters` quarter of the way up the first `count` values (reordered): 2, the
+// median; 1, the lower quartile.
+template <std::size_t N>
+std::int64_t quartile(std::array<std::int64_t, N>& values, int count, int quarters = 2) {
+    const auto middle = values.begin() + count * quarters / 4;
+    std::nth_element(values.begin(), middle, values.begin() + count);
+    return *middle;
+}
+template <std::size_t N>
+std::int64_t median(std::array<std::int64_t, N>& values, int count) {
+    return quartile(values, count);
+}
+
 }  // namespace
 
-DisplayPacing::DisplayPacing(int reportedHz)
+DisplayPacing::DisplayPacing(int reportedHz, Presents presents)
     : period_(reportedPeriod(reportedHz) > 0 ? reportedPeriod(reportedHz) : kGameFrame),
-      reportedPeriod_(reportedPeriod(reportedHz)) {}
+      reportedPeriod_(reportedPeriod(reportedHz)),
+      presents_(presents) {}
+
+std::int64_t DisplayPacing::nextPresent(std::int64_t now) {
+    chained_ = true;
+    if (!newFramesOnly_ || sampleWanted_)
+        return now;
+    chained_ = false;
+    // A third of a refresh before the last moment for the next frame's refresh. A present that
+    // waited returns, at the sample clock's refresh k (the lower quartile of such returns),
+    // about leastCost_ after the compositor took the picture for k, and a picture is committed
+    // about cost_ after the time asked for.
+    const std::int64_t next = nextFrameRefresh(1);
+    wakeAt_ = refreshAt(next) - aimBeforeLast(next) - leastCost_ - cost_;
+    return wakeAt_;
+}
+
+std::int64_t DisplayPacing::nextFrameRefresh(int ahead) const {
+    if (mode_ == Mode::Locked)
+        return frameRefresh_ + ahead * refreshesPerFrame_;
+    // The first refresh on which due() gives the clock's next frame.
+    const std::int64_t from =
+        clockStart_ - period_ / 2 + ceilDiv((clockFrames_ + ahead) * kSecond, kGameFramesPerSecond);
+    return std::max(presentRefresh_ + ahead, index_ + ceilDiv(from - refreshTime_, period_));
+}
+
+std::int64_t DisplayPacing::aimBeforeLast(std::int64_t next) const {
+    // Where a frame may go a refresh late, or early, and still leave it and the frame before
+    // on screen for refreshes the rate allows (a 144 Hz display shows frames for 2 or 3), it
+    // is aimed to that side.
+    if (mode_ == Mode::Locked)
+        return period_ / kAimBeforeLast;
+    const std::int64_t fewest = kSecond / (kGameFramesPerSecond * period_);
+    const std::int64_t most = fewest + 1;
+    const std::int64_t before = next - shownRefresh_;
+    const std::int64_t after = nextFrameRefresh(2) - next;
+    const auto allowed = [&](std::int64_t on) { return on >= fewest && on <= most; };
+    if (allowed(before + 1) && allowed(after - 1))
+        return period_ / kAimLateSide;
+    if (allowed(before - 1) && allowed(after + 1))
+        return period_ / kAimEarlySide;
+    return period_ / kAimBeforeLast;
+}
 
 int DisplayPacing::framesToRun(std::int64_t now) {
     // The refresh this present will reach: the first one still ahead.
     std::int64_t upcoming = 0;
     std::int64_t upcomingTime = now;
-    if (seen_) {
+    if (newFramesOnly_) {
+        // The refresh a present begun now reaches: the one nextPresent would wake for now.
+        upcoming = index_ + ceilDiv(now + cost_ + leastCost_ - refreshTime_, period_);
+        upcomingTime = refreshAt(upcoming);
+    } else if (seen_) {
         const std::int64_t steps = std::max<std::int64_t>(1, ceilDiv(now - refreshTime_, period_));
         upcoming = index_ + steps;
         upcomingTime = refreshTime_ + steps * period_;
@@ -55,6 +114,7 @@ int DisplayPacing::framesToRun(std::int64_t now) {
     if (!started_) {
         restartFrom(upcoming, upcomingTime);
         frameRun_ = true;
+        presentRefresh_ = upcoming;
         return 1;
     }
     std::int64_t frames = due(upcoming, upcomingTime);
@@ -66,6 +126,7 @@ int DisplayPacing::framesToRun(std::int64_t now) {
         if (frames > kMaxFramesBehind + 1) {
             restartFrom(upcoming, upcomingTime);
             frameRun_ = true;
+            presentRefresh_ = upcoming;
             return 1;
         }
     }
@@ -77,6 +138,7 @@ int DisplayPacing::framesToRun(std::int64_t now) {
             frameRefresh_ = upcoming;
         }
         frameRun_ = true;
+        presentRefresh_ = upcoming;
     }
     return static_cast<int>(frames);
 }
@@ -91,7 +153,94 @@ std::int64_t DisplayPacing::due(std::int64_t upcoming, std::int64_t upcomingTime
     return std::max<std::int64_t>(0, dueFrames - clockFrames_);
 }
 
-void DisplayPacing::presented(std::int64_t when) {
+void DisplayPacing::presented(std::int64_t start, std::int64_t end) {
+    if (newFramesOnly_) {
+        presentedNewFrame(start, end);
+        return;
+    }
+    presentedEveryRefresh(end);
+    if (presents_ == Presents::AsPaced && measured_ && period_ < kPresentNewFramesBelow &&
+        started_) {
+        // From now on only new frames are presented; the sample clock starts from the refresh
+        // clock as counted so far, and the first sample sets its phase.
+        newFramesOnly_ = true;
+        sampleCount_ = 0;
+        sampleWanted_ = false;
+        framesSinceSample_ = 0;
+    }
+}
+
+void DisplayPacing::presentedNewFrame(std::int64_t start, std::int64_t end) {
+    if (chained_) {
+        sample(end);
+    } else {
+        // From the time asked for to the return: waking up, the game's frames and the present.
+        costs_[static_cast<std::size_t>(costCount_ % kPresentCosts)] =
+            end - std::min(start, wakeAt_);
+        costCount_ += 1;
+        std::array<std::int64_t, kPresentCosts> sorted = costs_;
+        const int count = std::min(costCount_, kPresentCosts);
+        cost_ = std::clamp<std::int64_t>(median(sorted, count), 0, period_);
+        leastCost_ = std::clamp<std::int64_t>(quartile(sorted, count, 1), 0, cost_);
+    }
+    if (!frameRun_) {
+        sampleWanted_ = false;
+        return;
+    }
+    frameRun_ = false;
+    shownRefresh_ = presentRefresh_;
+    shownTime_ = refreshAt(presentRefresh_);
+    framesSinceSample_ += 1;
+    // A sample needs the refresh after this frame's free: its present lands there.
+    sampleWanted_ = (sampleCount_ < kPhaseSamples || framesSinceSample_ >= kSampleEvery) &&
+                    nextFrameRefresh() >= presentRefresh_ + 2;
+    if (sampleWanted_)
+        framesSinceSample_ = 0;
+}
+
+void DisplayPacing::sample(std::int64_t when) {
+    const std::int64_t index = index_ + roundDiv(when - refreshTime_, period_);
+    // The clock is kept at the latest sample's refresh.
+    refreshTime_ = sampleCount_ == 0 ? when : refreshAt(index);
+    index_ = index;
+    const auto slot = static_cast<std::size_t>(sampleCount_ % kPhaseSamples);
+    sampleTimes_[slot] = when;
+    sampleIndices_[slot] = index;
+    sampleCount_ += 1;
+    const int count = std::min(sampleCount_, kPhaseSamples);
+    std::array<std::int64_t, kPhaseSamples> residuals{};
+    for (int i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        residuals[k] = sampleTimes_[k] - refreshAt(sampleIndices_[k]);
+    }
+    std::array<std::int64_t, kPhaseSamples> sorted = residuals;
+    const std::int64_t shift = quartile(sorted, count, 1);
+    refreshTime_ += shift;
+    if (count < kPhaseSamples)
+        return;
+    // The period, from the clock's refreshes kRefineSpan or more apart: what the presents
+    // counted before might be off where they jittered by half a refresh.
+    if (sampleCount_ == kPhaseSamples) {
+        anchorIndex_ = index_;
+        anchorTime_ = refreshTime_;
+    } else if (index_ - anchorIndex_ >= kRefineSpan) {
+        const std::int64_t refined = roundDiv(refreshTime_ - anchorTime_, index_ - anchorIndex_);
+        if (closeTo(refined, period_, kCountAgreementPerThousand) &&
+            (!reportAgrees_ || closeTo(refined, reportedPeriod_, kRefinedAgreementPerThousand))) {
+            period_ = std::max(refined, kShortestPeriod);
+            choose();
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        residuals[k] = distance(residuals[k], shift);
+    }
+    scattered_ = median(residuals, count) * kScatterLimitPerRefresh > period_ ? scattered_ + 1 : 0;
+    if (scattered_ >= kScatteredSamples)
+        paceable_ = false;
+}
+
+void DisplayPacing::presentedEveryRefresh(std::int64_t when) {
     if (!seen_) {
         // Only now is it known when the first frame went on screen.
         seen_ = true;
@@ -102,7 +251,10 @@ void DisplayPacing::presented(std::int64_t when) {
         frameRun_ = false;
         return;
     }
-    const std::int64_t steps = std::max<std::int64_t>(1, roundDiv(when - refreshTime_, period_));
+    // Presents return late at random (the program woken late), hardly ever early: a return up
+    // to three quarters of a refresh late is counted on its refresh, not the next.
+    const std::int64_t steps =
+        std::max<std::int64_t>(1, floorDiv(when - refreshTime_ + period_ / 4, period_));
     const std::int64_t expected = refreshTime_ + steps * period_;
     index_ += steps;
     // Until the period is measured, a guessed one must not carry the refresh times away.
@@ -145,6 +297,7 @@ void DisplayPacing::learn(std::int64_t when) {
         reportedPeriod_ > 0 && closeTo(median, reportedPeriod_, kReportAgreementPerThousand)
             ? reportedPeriod_
             : median;
+    reportAgrees_ = guess == reportedPeriod_;
     const auto measureFromHere = [&] {
         anchorIndex_ = index_;
         anchorTime_ = when;
@@ -171,6 +324,12 @@ void DisplayPacing::learn(std::int64_t when) {
         measureFromHere();  // presents were counted on the wrong refreshes
         return;
     }
+    if (guess == reportedPeriod_ && !closeTo(refined, guess, kRefinedAgreementPerThousand)) {
+        // Further from SDL's report than its whole hertz can be: presents jittering by more than
+        // half a refresh were counted on the wrong refreshes. The report stands.
+        period_ = guess;
+        return;
+    }
     period_ = refined;
     refined_ = true;
 }
@@ -181,8 +340,8 @@ void DisplayPacing::choose() {
     if (measured_) {
         perFrame = roundDiv(kSecond, kGameFramesPerSecond * period_);
         if (perFrame >= 1 && perFrame <= kMaxRefreshesPerFrame &&
-            closeTo(kGameFramesPerSecond * perFrame * period_, kSecond,
-                    kLockTolerancePerThousand)) {
+            distance(kGameFramesPerSecond * perFrame * period_, kSecond) * 10'000 <=
+                kSecond * kLockTolerancePerTenThousand) {
             mode = Mode::Locked;
         }
     }

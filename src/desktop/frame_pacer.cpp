@@ -28,10 +28,13 @@ std::int64_t FramePacer::advance(std::int64_t now) {
 }
 
 void FramePacer::wait() {
-    const std::int64_t deadline = advance(monotonicNow());
+    sleepUntil(advance(monotonicNow()));
+}
+
+void sleepUntil(std::int64_t deadline) {
     timespec until{};
-    until.tv_sec = static_cast<time_t>(deadline / kSecond);
-    until.tv_nsec = static_cast<long>(deadline % kSecond);
+    until.tv_sec = static_cast<time_t>(deadline / FramePacer::kSecond);
+    until.tv_nsec = static_cast<long>(deadline % FramePacer::kSecond);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }

@@ -7,6 +7,9 @@
 
 namespace arcwing {
 
+// Sleeps until `deadline` on the monotonic clock (nanoseconds); returns at once if it is past.
+void sleepUntil(std::int64_t deadline);
+
 class FramePacer {
   public:
     static constexpr std::int64_t kSecond = 1'000'000'000;  // nanoseconds

@@ -27,14 +27,14 @@ int main(int argc, char** argv) {
     // A recording to watch is read where the game was started, before it enters its data
     // folder, and a damaged one stops the game before any window opens.
     WatchChoice watch;
-    std::string error;
-    if (const int status = readRecordingToWatch(line, watch, error); status != 0) {
-        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+    if (const int status = readRecordingToWatch(line, watch); status != 0) {
+        std::fprintf(stderr, "arcwing: %s\n", watch.error.c_str());
         return status;
     }
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
     // ARCWING_STATUS_LOG names a file where the game was started.
-    FrameLog frameLog;
+    FrameLog frameLog("ARCWING_FRAME_LOG");
+    FrameLog presentLog("ARCWING_PRESENT_LOG");
     StatusLog statusLog;
     auto game = std::make_unique<GameState>();
     if (const int status = startDesktopGame(line, *game, ARCWING_BUILD_DATA_RELATIVE);
@@ -53,13 +53,14 @@ int main(int argc, char** argv) {
     SDL_ShowCursor(0);
     screen.present();
     PauseAndOptions options(game->media.canvas.screen, start, game->media);
-    if (!options.load(error)) {
-        std::fprintf(stderr, "arcwing: %s\n", error.c_str());
+    if (std::string problem; !options.load(problem)) {
+        std::fprintf(stderr, "arcwing: %s\n", problem.c_str());
         return 1;
     }
     options.setLargestScale(screen.largestScale());
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
-    PresentPacing pacing(screen);
+    quitOnLostDisplay(session);
+    PresentPacing pacing(screen, presentLog);
     while (session.running()) {
         const int frames = pacing.framesToRun();
         for (int i = 0; i < frames && session.running(); ++i) {
@@ -73,10 +74,8 @@ int main(int argc, char** argv) {
                                      options.shown(session, screen.windowSize()));
             }
         }
-        screen.show();  // on every refresh, a new frame or not (see PresentPacing)
-        pacing.presented();
+        pacing.present(screen);  // when the pacing says, a new frame or not
     }
-    session.quit();
-    shutDown(*game, screen);
+    shutDown(*game, screen, session);
     return 0;
 }

@@ -1,6 +1,8 @@
 // SDL's events into the arcade session.
 #include "desktop/session_events.h"
 
+#include "os/os.h"
+
 namespace arcwing {
 
 void readEvents(ArcadeSession& session, DesktopInput& input, PauseAndOptions& options,
@@ -32,6 +34,10 @@ void readEvents(ArcadeSession& session, DesktopInput& input, PauseAndOptions& op
         pads.handle(event);
         pacing.event(event);
     });
+    // A logout, a closed terminal or Ctrl+C: the game ends as the close button ends it.
+    if (quitSignalled()) {
+        session.request(DesktopRequest::CloseWindow);
+    }
 }
 
 }  // namespace arcwing

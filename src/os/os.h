@@ -47,10 +47,12 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
                           std::size_t limit = kPlayerFileLimit);
 
 // An exclusive lock on a lock file (created when missing), held while the object lives, for
-// a read-modify-write of a file two game windows share. Waits for the lock.
+// a read-modify-write of a file two game windows share. Waits for the lock a few seconds at
+// most: another window saves in far less, and one that holds it longer is stuck.
 class FileLock {
   public:
-    explicit FileLock(const std::string& path);
+    static constexpr int kWaitMilliseconds = 5000;
+    explicit FileLock(const std::string& path, int waitMilliseconds = kWaitMilliseconds);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -62,6 +64,37 @@ class FileLock {
     int fd_ = -1;
     std::string problem_;
 };
+
+// The last part of a path.
+std::string baseName(const std::string& path);
+// The folder a path is in ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+// Opens a player's file for reading without ever waiting on it: a FIFO, a device or a
+// socket in its place is refused (problem names what it is) instead of hanging the game.
+// Returns the descriptor (close-on-exec), or -1 with errno kept (ENOENT: missing).
+int openRegularFile(const std::string& path, std::string& problem);
+
+// Forces a folder's list of names to the disk, so a rename, a new file or a file set aside
+// survives a power cut. False when the folder cannot be opened or synced.
+bool syncFolder(const std::string& folder);
+
+// A new temporary file beside target, private, close-on-exec, named target + kTemporaryMark
+// + six random characters; its name is put in name. -1 when it cannot be made.
+inline constexpr char kTemporaryMark[] = ".arcwing-tmp-";
+int createTemporaryBeside(const std::string& target, std::string& name);
+// Deletes the temporary files left beside target by a crash: those named as above and
+// untouched for olderThanSeconds (a younger one may be another window's save in progress).
+int removeStaleTemporaries(const std::string& target, long olderThanSeconds);
+
+// A recording being written holds this lock on its descriptor for as long as it is open,
+// so another window's pruning leaves it alone. False when the lock cannot be taken.
+bool holdWhileWriting(int fd);
+// Whether some process holds that lock on the file (a game is still writing it).
+bool beingWritten(const std::string& path);
+
+// When the file was last written (seconds since the epoch), or -1 when it cannot be told.
+long long lastWritten(const std::string& path);
 
 // Every name in a folder (with "." and ".."), in no order; empty when it cannot be read.
 std::vector<std::string> listFolder(const std::string& folder);
@@ -93,8 +126,8 @@ bool syncToDisk(int handle, std::string& problem);
 int duplicateHandle(int handle);
 void closeHandle(int handle);
 
-// Reads a file in blocks, handing each to take, until its end or a read error; false when it
-// cannot be opened.
+// Reads a regular file in blocks, handing each to take, until its end or a read error; false
+// when it cannot be opened or is no regular file (never waits on a FIFO).
 bool readInBlocks(const std::string& path,
                   const std::function<void(const char* block, std::size_t size)>& take);
 
@@ -106,6 +139,19 @@ std::tm localTime(std::time_t when);
 // Empty when no absolute one is known (a relative value is ignored, as XDG asks).
 std::string playerConfigBase();
 std::string playerDataBase();
+
+// The ways the system asks the game to end besides its window's close button: SIGTERM and
+// SIGHUP at a logout, SIGHUP when the terminal closes, SIGINT from Ctrl+C. Catches them from
+// now on (call it before SDL starts, which is then told to leave them alone); the frame loop
+// asks quitSignalled() and quits the way a closed window does, keeping what the player has.
+void catchQuitSignals();
+bool quitSignalled();
+
+// When the connection to the X display breaks, Xlib ends the process from inside whatever
+// call met it. With this, save() runs first (it must not touch the display), then the
+// program exits with status 1. Call it once the video system has started; false when the
+// display is not X11's.
+bool catchLostDisplay(void (*save)());
 
 // The folder the running program's file is in, by its whole path (under node, the script's
 // folder); empty when the system does not say (a web page has none).

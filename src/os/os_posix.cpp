@@ -1,15 +1,21 @@
 // The operating system's calls on Linux and the other POSIX systems.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
 #include "os/os.h"
@@ -65,23 +71,27 @@ std::string makeFolders(const std::string& path, mode_t mode) {
     return {};
 }
 
-std::string setAside(const std::string& path) {
+std::string setAside(const std::string& name) {
+    // A link stays where the player put it: the file it leads to is the one moved.
+    const std::string path = followLinks(name);
     for (int n = 1; n < 1000; ++n) {
-        const std::string name = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
-        if (exists(name)) {
+        const std::string aside = path + ".corrupt" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (exists(aside)) {
             continue;
         }
         // link() refuses to replace an existing name, unlike rename(); fall back to rename
         // where the file system has no hard links, having just checked the name is free.
-        if (link(path.c_str(), name.c_str()) == 0) {
+        if (link(path.c_str(), aside.c_str()) == 0) {
             unlink(path.c_str());
-            return name;
+            syncFolder(folderOf(path));
+            return aside;
         }
         if (errno == EEXIST) {
             continue;
         }
-        if (rename(path.c_str(), name.c_str()) == 0) {
-            return name;
+        if (rename(path.c_str(), aside.c_str()) == 0) {
+            syncFolder(folderOf(path));
+            return aside;
         }
         return {};
     }
@@ -91,17 +101,12 @@ std::string setAside(const std::string& path) {
 ReadOutcome readWholeFile(const std::string& path, std::string& text, std::string& problem,
                           std::size_t limit) {
     text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openRegularFile(path, problem);
     if (fd < 0) {
-        if (errno == ENOENT) {
-            return ReadOutcome::Missing;
-        }
-        problem = std::strerror(errno);
-        return ReadOutcome::Failed;
+        return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     }
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::size_t>(info.st_size) > limit) {
+    if (fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) > limit) {
         close(fd);
         return ReadOutcome::TooLarge;
     }
@@ -130,19 +135,26 @@ ReadOutcome readWholeFile(const std::string& path, std::string& text, std::strin
     return ReadOutcome::Read;
 }
 
-FileLock::FileLock(const std::string& path) {
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+FileLock::FileLock(const std::string& path, int waitMilliseconds) {
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd_ < 0) {
         problem_ = describeErrno("cannot open the lock file", path);
         return;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    constexpr int kStepMilliseconds = 10;
+    for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kStepMilliseconds) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
             problem_ = describeErrno("cannot lock", path);
-            close(fd_);
-            fd_ = -1;
-            return;
+        } else if (waited >= waitMilliseconds) {
+            problem_ = path + " is held by another program for more than " +
+                       std::to_string(waitMilliseconds / 1000) + " seconds";
+        } else {
+            usleep(kStepMilliseconds * 1000);
+            continue;
         }
+        close(fd_);
+        fd_ = -1;
+        return;
     }
 }
 
@@ -190,8 +202,8 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
             return false;
         }
     }
-    std::string temporary = target + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
+    std::string temporary;
+    const int fd = createTemporaryBeside(target, temporary);
     if (fd < 0) {
         error = "cannot write beside " + target + ": " + std::strerror(errno);
         return false;
@@ -214,6 +226,7 @@ bool replaceFile(const std::string& path, const std::string& text, std::string& 
         unlink(temporary.c_str());
         return false;
     }
+    syncFolder(folderOf(target));
     return true;
 }
 
@@ -300,7 +313,8 @@ void closeHandle(int handle) {
 
 bool readInBlocks(const std::string& path,
                   const std::function<void(const char* block, std::size_t size)>& take) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string problem;
+    const int fd = openRegularFile(path, problem);
     if (fd < 0) {
         return false;
     }
@@ -377,6 +391,159 @@ std::string currentFolder() {
 
 bool enterFolder(const std::string& path) {
     return chdir(path.c_str()) == 0;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int openRegularFile(const std::string& path, std::string& problem) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+        close(fd);
+        errno = EIO;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = S_ISDIR(info.st_mode)    ? "it is a folder"
+                  : S_ISFIFO(info.st_mode) ? "it is a FIFO, not a regular file"
+                  : S_ISSOCK(info.st_mode) ? "it is a socket, not a regular file"
+                                           : "it is a device, not a regular file";
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag goes for whoever writes through it.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool syncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
+    close(fd);
+    return synced;
+}
+
+int createTemporaryBeside(const std::string& target, std::string& name) {
+    name = target + kTemporaryMark + "XXXXXX";
+    return mkostemp(name.data(), O_CLOEXEC);
+}
+
+int removeStaleTemporaries(const std::string& target, long olderThanSeconds) {
+    const std::string folder = folderOf(target);
+    const std::string prefix = baseName(target) + kTemporaryMark;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return 0;
+    }
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            now - info.st_mtime >= olderThanSeconds && unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    closedir(dir);
+    return removed;
+}
+
+bool holdWhileWriting(int fd) {
+    return flock(fd, LOCK_SH | LOCK_NB) == 0;
+}
+
+bool beingWritten(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
+}
+
+long long lastWritten(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtime) : -1;
+}
+
+namespace {
+
+std::atomic<bool> signalled{false};
+void (*saveBeforeExit)() = nullptr;
+
+extern "C" void onQuitSignal(int) {
+    signalled = true;
+}
+
+extern "C" int onDisplayLost(void*) {
+    static const char kMessage[] = "arcwing: the connection to the display is lost; quitting\n";
+    (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    if (saveBeforeExit != nullptr) {
+        saveBeforeExit();
+    }
+    std::fflush(stderr);
+    _exit(1);
+}
+
+}  // namespace
+
+void catchQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+        sigaction(number, &action, nullptr);
+    }
+}
+
+bool quitSignalled() {
+    return signalled;
+}
+
+bool catchLostDisplay(void (*save)()) {
+    // SDL opens Xlib itself; its handler is set through the library already loaded.
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) {
+        return false;
+    }
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    const auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"));
+    dlclose(xlib);  // SDL's own handle keeps it loaded
+    if (set == nullptr) {
+        return false;
+    }
+    saveBeforeExit = save;
+    set(onDisplayLost);
+    return true;
 }
 
 }  // namespace arcwing

@@ -54,6 +54,8 @@ std::string_view nextWord(std::string_view& rest) {
 
 inline constexpr std::size_t kReadChunk = 1 << 16;
 inline constexpr std::string_view kFramesMarker = "# frames: ";
+// The longest run a length line may give: ten hours of frames. A larger one is damage.
+inline constexpr long kLongestRunFrames = 10L * 60 * 60 * 60;
 
 }  // namespace
 
@@ -136,14 +138,18 @@ RecordingReader::~RecordingReader() {
 }
 
 bool RecordingReader::open(const std::string& path, std::string& error) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never waits in open: a FIFO (or a device) in a recording's place is refused.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd_ < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat info {};
-    if (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
-        error = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
+    if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode)    ? "it is a folder"
+                : S_ISFIFO(info.st_mode) ? "it is a FIFO, not a regular file"
+                : S_ISREG(info.st_mode)  ? std::strerror(errno)
+                                         : "it is not a regular file";
         close(fd_);
         fd_ = -1;
         return false;
@@ -208,7 +214,23 @@ bool RecordingReader::next(ScriptEvent& event) {
     while (error_.empty() && warning_.empty() && readLine()) {
         ++lineNumber_;
         if (line_.compare(0, kFramesMarker.size(), kFramesMarker) == 0) {
-            frames_ = std::strtol(line_.c_str() + kFramesMarker.size(), nullptr, 10);
+            if (!lineEnded_) {
+                // Cut off while it was written: the number may have lost its last digits.
+                warning_ = cutOffWarning(lineNumber_, "a length line");
+                return false;
+            }
+            const char* digits = line_.c_str() + kFramesMarker.size();
+            char* after = nullptr;
+            errno = 0;
+            const long frames = std::strtol(digits, &after, 10);
+            if (after == digits || *digits < '0' || *digits > '9' || errno != 0 || frames < 1 ||
+                frames > kLongestRunFrames) {
+                error_ = "line " + std::to_string(lineNumber_) +
+                         ": the run's length is not a number of frames from 1 to " +
+                         std::to_string(kLongestRunFrames) + " (ten hours)";
+                return false;
+            }
+            frames_ = frames;
         }
         std::string problem;
         ScriptLine kind = ScriptLine::Bad;

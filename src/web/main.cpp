@@ -1,8 +1,9 @@
 // Arcwing in a web page: the desktop's arcade (high scores, recorded runs, the attract mode),
 // settings, key bindings and picture in a canvas. The browser calls one tick per display
 // refresh (requestAnimationFrame); the game runs at 60 frames a second by the desktop's rule
-// (locked to a display near 60 Hz, else by a 60 Hz clock). The player's files live under
-// the page's home, which page.js keeps in the browser's storage.
+// (locked to a display near 60 Hz, else by a 60 Hz clock), timed by requestAnimationFrame's
+// own timestamps. The player's files live under the page's home, which page.js keeps in the
+// browser's storage.
 //
 // The page passes the desktop's command-line options as the program's arguments (page.js):
 // --watch FILE watches a recording instead of playing, as `arcwing --watch` does.
@@ -38,6 +39,13 @@ EM_JS(void, page_set_replays_folder, (const char* folder),
       { Module.arcwingReplaysFolder = UTF8ToString(folder); });
 EM_JS(void, page_status, (const char* text), { arcwingSetStatus(UTF8ToString(text)); });
 EM_JS(int, page_hidden, (), { return document.hidden ? 1 : 0; });
+// The time requestAnimationFrame gave the latest tick (page.js), in milliseconds on the clock
+// of emscripten_get_now, or -1 when the tick came from the timer; read once.
+EM_JS(double, page_frame_time, (), {
+    var time = Module.arcwingFrameTime;
+    Module.arcwingFrameTime = -1;
+    return time >= 0 ? time : -1;
+});
 
 namespace {
 
@@ -60,6 +68,13 @@ std::int64_t nowNs() {
     return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
 
+// The tick's time: requestAnimationFrame's, the refresh the browser is drawing for, which does
+// not jitter with when the page's script gets to run; the clock's for a tick from the timer.
+std::int64_t tickTime() {
+    const double frameTime = page_frame_time();
+    return frameTime >= 0 ? static_cast<std::int64_t>(frameTime * 1e6) : nowNs();
+}
+
 Size pageStage() {
     return {page_stage_width(), page_stage_height()};
 }
@@ -74,7 +89,8 @@ struct Page : SessionFrontEnd {
     std::unique_ptr<ArcadeSession> session;
     std::unique_ptr<PauseAndOptions> options;
     const SDL_Surface* lastPicture = nullptr;  // under the overlays
-    DisplayPacing pacing{60};
+    // The browser shows what each tick drew: the pacing counts every tick as a refresh.
+    DisplayPacing pacing{60, DisplayPacing::Presents::EveryRefresh};
     ScreenChoice shown;  // as the picture was last shown
     long ticks = 0;
     long frames = 0;
@@ -165,7 +181,8 @@ void tick() {
     // The button events gather until a game frame takes them: a tick that runs no frame (a
     // display faster than 60 Hz, the timer) keeps them for the next.
     readEvents(*page->session, page->input, *page->options);
-    const int frames = page->pacing.framesToRun(nowNs());
+    const std::int64_t now = tickTime();
+    const int frames = page->pacing.framesToRun(now);
     const SDL_Surface* picture = nullptr;
     for (int i = 0; i < frames; ++i) {
         if (page->options->optionsOpen()) {
@@ -189,7 +206,7 @@ void tick() {
                                                      page->session->choice().presentation));
         page->screen->setTitle(page->options->title(*page->session));
     }
-    page->pacing.presented(nowNs());
+    page->pacing.presented(now, now);
 }
 
 void startTimerIfNoTicks(void*) {
@@ -298,9 +315,8 @@ int main(int argc, char** argv) {
     }
     const StartingSettings start = loadStartingSettings(line);
     WatchChoice watch;
-    std::string error;
-    if (readRecordingToWatch(line, watch, error) != 0) {
-        page_status(error.c_str());
+    if (readRecordingToWatch(line, watch) != 0) {
+        page_status(watch.error.c_str());
         return 2;
     }
     std::unique_ptr<GameState> game = startPageGame();

@@ -167,10 +167,24 @@ window.addEventListener("pagehide", function () {
   if (typeof FS !== "undefined") arcwingPersist();
 });
 
+// Each requestAnimationFrame's timestamp, for the game's pacing (src/web/main.cpp): the time of
+// the refresh the browser draws for, steadier than the clock read when the script runs.
+// Emscripten's main loop asks for its frames through the global function, so it is wrapped.
+if (typeof window.requestAnimationFrame === "function") {
+  var arcwingRequestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = function (callback) {
+    return arcwingRequestFrame(function (time) {
+      Module.arcwingFrameTime = time;
+      callback(time);
+    });
+  };
+}
+
 var Module = {
   canvas: document.getElementById("canvas"),
   arcwingStageSize: arcwingStageSize,
   arcwingReplaysFolder: "",
+  arcwingFrameTime: -1,
   // The player's files from the browser's storage before the game starts.
   arguments: arcwingArguments,
   preRun: [function () {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -301,15 +302,18 @@ ScoreTable savedTable(const std::string& path) {
 }
 
 // However the program ends after a game over that enters the table (the window closed, a
-// signal, which SDL turns into the same close), the score is on the disk, with the letters
-// shown if the initials were being chosen.
+// signal or a lost display, which take the same path), the score is on the disk, with the
+// letters shown if the initials were being chosen; in the continue countdown the game ends
+// there with its score.
 TEST(Cabinet, QuittingAtTheGameOverOrDuringTheEntryKeepsTheScore) {
     struct Case {
         const char* name;
-        int rightPresses;  // steps up the first letter before the quit; -1: quit at game over
+        int rightPresses;  // steps up the first letter before the quit; -1: quit at game over,
+                           // -2: in the continue countdown before it
         const char* initials;
     };
     const Case cases[] = {
+        {"in the continue countdown", -2, "..."},
         {"at the game-over picture", -1, "..."},
         {"as the entry begins", 0, "AAA"},
         {"with a letter chosen", 2, "CAA"},
@@ -332,6 +336,9 @@ TEST(Cabinet, QuittingAtTheGameOverOrDuringTheEntryKeepsTheScore) {
             }
         };
         const auto quit = [&](const Cabinet& cabinet, const GameState& live) {
+            if (c.rightPresses == -2) {
+                return live.mode == GameMode::Play && live.continueActive != 0;
+            }
             if (c.rightPresses < 0) {
                 return live.mode == GameMode::GameOver;
             }
@@ -349,6 +356,55 @@ TEST(Cabinet, QuittingAtTheGameOverOrDuringTheEntryKeepsTheScore) {
             return info.st_mode & 0777;
         }();
         EXPECT_EQ(mode, 0600u) << "the table is the player's own";
+        if (c.rightPresses == -2) {
+            const std::string text = readText(s.runFile);
+            EXPECT_NE(text.find("quit in the continue countdown, score " +
+                                std::to_string(saved.entries()[0].score)),
+                      std::string::npos);
+            char best[64];
+            std::snprintf(best, sizeof best, "# best score of the run: %10ld",
+                          saved.entries()[0].score);
+            EXPECT_NE(text.find(best), std::string::npos) << "the header's best is the score";
+        }
+    }
+}
+
+// A score that cannot be saved (here the table's lock cannot be opened) stays pending: the
+// table screen says so, the next save and the quit try again, and a score still not saved
+// at quit waits in a side file the next start puts in the table.
+TEST(Cabinet, AScoreNotSavedIsRetriedAndNeverLost) {
+    const std::vector<Press> presses = autopilotPresses();
+    for (const bool freedBeforeQuit : {true, false}) {
+        SCOPED_TRACE(freedBeforeQuit ? "freed before the quit" : "still failing at the quit");
+        TempFolder data;
+        ASSERT_EQ(mkdir((data / "scores.lock").c_str(), 0700), 0);  // no lock can be taken
+        int mostUnsaved = 0;
+        bool freed = false;
+        const auto player = [&](Cabinet& cabinet, const GameState&, long) {
+            mostUnsaved = std::max(mostUnsaved, cabinet.unsavedScores());
+            if (freedBeforeQuit && !freed && cabinet.enteringInitials()) {
+                rmdir((data / "scores.lock").c_str());
+                freed = true;
+            }
+        };
+        const auto quit = [&](const Cabinet& cabinet, const GameState&) {
+            return cabinet.enteringInitials() && freed == freedBeforeQuit;
+        };
+        const Session s = runSession(presses, 6000, 0, data.path(), player, quit);
+        EXPECT_EQ(mostUnsaved, 1) << "shown as not saved";
+        if (!freedBeforeQuit) {
+            EXPECT_EQ(readText(data / "scores"), "");
+            EXPECT_NE(readText(data / "scores.unsaved").find(" AAA "), std::string::npos);
+            rmdir((data / "scores.lock").c_str());
+            // The next start: nothing played, the waiting score goes in.
+            runSession({}, 1, 0, data.path());
+        }
+        const ScoreTable saved = savedTable(data / "scores");
+        ASSERT_EQ(saved.entries().size(), 1u) << readText(data / "scores");
+        EXPECT_EQ(saved.entries()[0].initials, "AAA");
+        EXPECT_EQ(saved.entries()[0].run, s.runFile.substr(s.runFile.rfind('/') + 1));
+        struct stat info {};
+        EXPECT_NE(stat((data / "scores.unsaved").c_str(), &info), 0);
     }
 }
 

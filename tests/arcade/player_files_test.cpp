@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <functional>
@@ -125,6 +126,40 @@ TEST(PlayerFiles, OversizedFilesAreRefusedByName) {
     EXPECT_FALSE(saveDisplaySetting(settings, "fullscreen", "no", error));
     EXPECT_NE(error.find(settings), std::string::npos) << error;
     EXPECT_EQ(readText(settings).size(), huge.size() + 27) << "left as it is";
+}
+
+// A FIFO, a socket or a device where a player's file should be is refused by name, at
+// once: opening one for reading would wait for a writer that never comes.
+TEST(PlayerFiles, AFifoIsRefusedWithoutWaiting) {
+    TempFolder dir;
+    const std::string path = dir / "arcwing.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string text, problem;
+    EXPECT_EQ(readWholeFile(path, text, problem), ReadOutcome::Failed);
+    EXPECT_EQ(problem, "it is a FIFO, not a regular file");
+    std::vector<std::string> warnings;
+    loadSettings(path, warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(path), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("FIFO"), std::string::npos) << warnings[0];
+}
+
+// A temporary file left by a crash in the middle of a save is removed at the next start,
+// once it is old enough not to be another window's save in progress; nothing else is.
+TEST(PlayerFiles, StaleTemporariesAreRemovedAndNothingElse) {
+    TempFolder dir;
+    const std::string path = dir / "scores";
+    saveScores(path);
+    const std::string old = path + kTemporaryMark + "a1B2c3";
+    const std::string young = path + kTemporaryMark + "d4E5f6";
+    for (const std::string& name : {old, young, path + ".backup", path + ".corrupt"}) {
+        writeText(name, "x\n");
+    }
+    const timeval longAgo[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(utimes(old.c_str(), longAgo), 0);
+    EXPECT_EQ(removeStaleTemporaries(path, 3600), 1);
+    EXPECT_EQ(listFolder(dir.path()),
+              "scores scores.arcwing-tmp-d4E5f6 scores.backup scores.corrupt ");
 }
 
 }  // namespace

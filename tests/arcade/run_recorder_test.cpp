@@ -3,6 +3,7 @@
 // runs pruned except those that hold a high score.
 #include "arcade/run_recorder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "arcade/player_files.h"
 #include "arcade/temp_folder.h"
 #include "record/input_script.h"
 
@@ -181,6 +183,13 @@ TEST(RunNames, OnlyTheRecordersOwnNames) {
     for (const Case& c : cases) EXPECT_EQ(isRecordedRunName(c.name), c.recorded) << c.name;
 }
 
+// Files written at one time: the times in their names decide.
+std::vector<RunFile> writtenAtOnce(const std::vector<std::string>& names) {
+    std::vector<RunFile> files;
+    for (const std::string& name : names) files.push_back({name, kNoon, false});
+    return files;
+}
+
 TEST(RunPruning, OldestGoFirstButNeverARunWithAHighScore) {
     std::vector<std::string> names{"notes.txt", "my-best-run.input"};
     for (int day = 1; day <= 28; ++day) {
@@ -188,14 +197,15 @@ TEST(RunPruning, OldestGoFirstButNeverARunWithAHighScore) {
         std::snprintf(name, sizeof name, "2026-11-%02d_10-00-00.input", day);
         names.emplace_back(name);
     }
+    const std::vector<RunFile> files = writtenAtOnce(names);
     const std::set<std::string> kept{"2026-11-01_10-00-00.input", "2026-11-03_10-00-00.input"};
-    const std::vector<std::string> doomed = runsToPrune(names, kept, 25);
+    const std::vector<std::string> doomed = runsToPrune(files, kept, 25, kNoon);
     const std::vector<std::string> expected{
         "2026-11-02_10-00-00.input", "2026-11-04_10-00-00.input", "2026-11-05_10-00-00.input"};
     EXPECT_EQ(doomed, expected);
-    EXPECT_TRUE(runsToPrune(names, kept, 100).empty());
+    EXPECT_TRUE(runsToPrune(files, kept, 100, kNoon).empty());
     // More kept runs than the limit: every one of them stays.
-    EXPECT_EQ(runsToPrune(names, kept, 1).size(), 26u);
+    EXPECT_EQ(runsToPrune(files, kept, 1, kNoon).size(), 26u);
 }
 
 // Oldest first by when the run began, its counter read as a number: an older version's "-2"
@@ -207,20 +217,78 @@ TEST(RunPruning, OldestFirstByStartTimeNotBySpelling) {
     const std::vector<std::string> expected{
         "2026-11-01_09-59-59-03.input", "2026-11-01_10-00-00.input", "2026-11-01_10-00-00-2.input",
         "2026-11-01_10-00-00-10.input", "2026-11-01_10-00-01-01.input"};
-    EXPECT_EQ(runsToPrune(names, {}, 0), expected);
+    EXPECT_EQ(runsToPrune(writtenAtOnce(names), {}, 0, kNoon), expected);
 }
 
-TEST(RunPruning, DeletesFromTheFolder) {
+// Which of two runs goes when one must: by when each file was written, whatever its name
+// says, and never one a game is still writing.
+TEST(RunPruning, ByTheFilesOwnTimeAndNeverOneBeingWritten) {
+    struct Case {
+        const char* what;
+        RunFile a, b;
+        const char* doomed;  // "" : neither
+    };
+    const std::string future = "2031-01-01_10-00-00-01.input";  // a clock years ahead
+    const std::string today = "2027-01-15_08-00-00-01.input";
+    const Case cases[] = {
+        {"named in the future, written long ago",
+         {future, kNoon - 86400},
+         {today, kNoon},
+         "future"},
+        {"named in the future, written in the future: a clock since put back",
+         {future, kNoon + 86400 * 365},
+         {today, kNoon},
+         "future"},
+        {"an older name written later (another time zone)",
+         {"2026-01-01_23-00-00-01.input", kNoon},
+         {today, kNoon - 60},
+         "today"},
+        {"the older one is still being written",
+         {today, kNoon - 7200, true},
+         {future, kNoon},
+         "future"},
+        {"both are being written", {today, kNoon - 7200, true}, {future, kNoon, true}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> doomed = runsToPrune({c.a, c.b}, {}, 1, kNoon);
+        const std::string expected = std::string(c.doomed) == "future"  ? future
+                                     : std::string(c.doomed) == "today" ? today
+                                                                        : "";
+        EXPECT_EQ(doomed.empty() ? "" : doomed.front(), expected) << c.what;
+    }
+}
+
+TEST(RunPruning, DeletesFromTheFolderButNotARecordingStillOpen) {
     TempFolder dir;
-    for (const char* name : {"2026-11-01_10-00-00.input", "2026-11-02_10-00-00.input",
-                             "2026-11-03_10-00-00.input", "mine.input"}) {
+    for (const char* name :
+         {"2026-11-01_10-00-00.input", "2026-11-02_10-00-00.input", "2026-11-03_10-00-00.input",
+          "2026-11-04_10-00-00.input", "mine.input"}) {
         writeText(dir / name, "0 9 down\n");
     }
-    EXPECT_EQ(pruneRuns(dir.path(), {"2026-11-01_10-00-00.input"}, 2), 1);
+    // Another window is still writing the oldest: it holds the recorder's lock.
+    const int open = ::open((dir / "2026-11-02_10-00-00.input").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(open, 0);
+    ASSERT_TRUE(holdWhileWriting(open));
+    EXPECT_EQ(pruneRuns(dir.path(), {"2026-11-01_10-00-00.input"}, 2), 2);
+    close(open);
     struct stat info {};
     EXPECT_EQ(stat((dir / "2026-11-01_10-00-00.input").c_str(), &info), 0);
-    EXPECT_NE(stat((dir / "2026-11-02_10-00-00.input").c_str(), &info), 0);
+    EXPECT_EQ(stat((dir / "2026-11-02_10-00-00.input").c_str(), &info), 0);
+    EXPECT_NE(stat((dir / "2026-11-03_10-00-00.input").c_str(), &info), 0);
+    EXPECT_NE(stat((dir / "2026-11-04_10-00-00.input").c_str(), &info), 0);
     EXPECT_EQ(stat((dir / "mine.input").c_str(), &info), 0);
+}
+
+// The recorder itself holds the lock while its file is open, and lets it go at the end.
+TEST(RunPruning, ARecordingIsBeingWrittenUntilTheRunEnds) {
+    TempFolder dir;
+    RunRecorder recorder(dir.path(), kNoon, "test");
+    ASSERT_EQ(recorder.prepare(), "");
+    recorder.gameBegan(0);
+    const std::string path = dir / recorder.fileName();
+    EXPECT_TRUE(beingWritten(path));
+    recorder.finish(10, 0);
+    EXPECT_FALSE(beingWritten(path));
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "arcade/temp_folder.h"
+#include <functional>
+#include <set>
+
 #include "arcade/player_files.h"
+#include "arcade/temp_folder.h"
 
 namespace arcwing {
 namespace {
@@ -185,6 +188,87 @@ TEST(ScoreTableFile, SavedAtomicallyAndAnUnwritableFolderIsReported) {
         chmod(dir.path().c_str(), 0755);
         EXPECT_EQ(loadScoreTable(path).table.entries().size(), 1u) << "the old table is whole";
     }
+}
+
+// A damaged table the player keeps elsewhere behind a link: the file it leads to is set
+// aside beside itself, and the link still leads to the table, fresh.
+TEST(ScoreTableFile, ADamagedTableBehindALinkKeepsTheLink) {
+    TempFolder dir;
+    mkdir((dir / "dotfiles").c_str(), 0755);
+    const std::string path = dir / "scores";
+    writeText(dir / "dotfiles/scores", "garbage\n");
+    ASSERT_EQ(symlink("dotfiles/scores", path.c_str()), 0);
+    const ScoreLoad load = loadScoreTable(path);
+    ASSERT_EQ(load.warnings.size(), 1u);
+    EXPECT_NE(load.warnings[0].find(dir / "dotfiles/scores.corrupt"), std::string::npos)
+        << load.warnings[0];
+    char target[256] = {};
+    ASSERT_GT(readlink(path.c_str(), target, sizeof target - 1), 0) << "still a link";
+    EXPECT_STREQ(target, "dotfiles/scores");
+    EXPECT_EQ(readText(dir / "dotfiles/scores.corrupt"), "garbage\n");
+    EXPECT_TRUE(tableReadsCleanly(path));
+    EXPECT_EQ(saveScoreEntry(path, entry(50, "NEW"), load.table).error, "");
+    EXPECT_NE(readText(dir / "dotfiles/scores").find("50 NEW"), std::string::npos);
+}
+
+// Pruning trusts the table only when it reads cleanly: a link to a missing file (a drive not
+// mounted) or a FIFO says nothing of the runs the real table names. Neither hangs.
+TEST(ScoreTableFile, OnlyACleanTableMayLetRunsBePruned) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, true},
+        {"good", [](const std::string& p) { writeText(p, "7 ABC 2026-12-15 - 0\n"); }, true},
+        {"damaged", [](const std::string& p) { writeText(p, "garbage\n"); }, false},
+        {"a link to a missing file",
+         [](const std::string& p) {
+             ASSERT_EQ(symlink("/nonexistent/drive/scores", p.c_str()), 0);
+         },
+         false},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const std::string path = dir / "scores";
+        c.make(path);
+        EXPECT_EQ(tableReadsCleanly(path), c.clean);
+        if (std::string(c.name) != "damaged") {  // loading would set that one aside
+            EXPECT_EQ(loadScoreTable(path).clean, c.clean);
+        }
+    }
+    // A FIFO among the tables set aside is passed over.
+    TempFolder dir;
+    writeText(dir / "scores", "7 ABC 2026-12-15 2026-12-15_20-01-02-01.input 0\n");
+    ASSERT_EQ(mkfifo((dir / "scores.corrupt-2").c_str(), 0600), 0);
+    EXPECT_EQ(runsNamedByTables(dir / "scores"),
+              std::set<std::string>{"2026-12-15_20-01-02-01.input"});
+}
+
+// Scores that could not be saved at quit wait in a side file, which the runs they name are
+// safe by, and the next start puts them in the table and removes it.
+TEST(ScoreTableFile, ScoresLeftUnsavedAreMergedAtTheNextStart) {
+    TempFolder dir;
+    const std::string path = dir / "scores";
+    writeText(path, "100 OLD 2026-12-15 - 0\n");
+    ScoreEntry first = entry(300, "...", "2026-12-15_20-01-02-01.input");
+    ScoreEntry second = entry(200, "BBB", "2026-12-15_20-01-02-01.input");
+    second.gameFrame = 900;
+    EXPECT_EQ(keepUnsavedScores(path, {first}), "");
+    first.initials = "AAA";  // the letters came later: the same game, kept once
+    EXPECT_EQ(keepUnsavedScores(path, {first, second}), "");
+    EXPECT_EQ(runsNamedByTables(path), std::set<std::string>{"2026-12-15_20-01-02-01.input"});
+    ScoreTable table = loadScoreTable(path).table;
+    const std::vector<std::string> warnings = mergeUnsavedScores(path, table);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(order(table), "AAA BBB OLD ");
+    EXPECT_EQ(order(loadScoreTable(path).table), "AAA BBB OLD ");
+    struct stat info {};
+    EXPECT_NE(stat(unsavedScoresPath(path).c_str(), &info), 0) << "the side file is gone";
+    EXPECT_TRUE(mergeUnsavedScores(path, table).empty()) << "nothing waits any more";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // error naming it. The stream reader agrees with the whole-file reader, and reads a run of
 // any length a line at a time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -128,6 +129,55 @@ TEST(Recordings, TheStreamReadsLongRunsAndRefusesWhatItCannotPlay) {
     EXPECT_EQ(e.frame, 199999);
     EXPECT_EQ(reader.frames(), 200001);
     EXPECT_EQ(reader.error(), "");
+}
+
+// The run's length is read only from a whole line, and only when it is a length a run can
+// have: a cut "# frames: 8" (the rest of the number lost) would end the watching at frame 8.
+TEST(Recordings, TheLengthLineCountsOnlyWhenWholeAndSane) {
+    struct Case {
+        const char* name;
+        std::string last;
+        long frames;
+        std::string error, warning;  // the start of each; "" : none
+    };
+    const std::string start = "# a run\n0 9 down\n900 9 up\n";
+    const Case cases[] = {
+        {"whole", "# frames: 1200, state 00ff (the run ends here)\n", 1200, "", ""},
+        {"cut in its number", "# frames: 8", -1, "", "line 4 is cut off (a length line"},
+        {"cut after its number", "# frames: 1200, sta", -1, "", "line 4 is cut off"},
+        {"beyond ten hours", "# frames: 2160001, state 00\n", -1, "line 4: the run's length", ""},
+        {"beyond any number", "# frames: 99999999999999999999999\n", -1, "line 4: the run's length",
+         ""},
+        {"not a number", "# frames: many\n", -1, "line 4: the run's length", ""},
+        {"negative", "# frames: -5\n", -1, "line 4: the run's length", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        writeText(dir / "run.input", start + c.last);
+        RecordingReader reader;
+        std::string problem;
+        ASSERT_TRUE(reader.open(dir / "run.input", problem)) << problem;
+        ScriptEvent e;
+        int events = 0;
+        while (reader.next(e)) ++events;
+        EXPECT_EQ(events, 2);
+        EXPECT_EQ(reader.frames(), c.frames);
+        EXPECT_EQ(reader.error().rfind(c.error, 0), 0u) << reader.error();
+        EXPECT_EQ(c.error.empty(), reader.error().empty()) << reader.error();
+        EXPECT_EQ(reader.warning().rfind(c.warning, 0), 0u) << reader.warning();
+        EXPECT_EQ(c.warning.empty(), reader.warning().empty()) << reader.warning();
+    }
+}
+
+// A FIFO in a recording's place is refused at once instead of waiting for a writer.
+TEST(Recordings, AFifoIsRefusedWithoutWaiting) {
+    TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "run.input").c_str(), 0600), 0);
+    RecordingReader reader;
+    std::string problem;
+    EXPECT_FALSE(reader.open(dir / "run.input", problem));
+    EXPECT_EQ(problem, "it is a FIFO, not a regular file");
 }
 
 }  // namespace
