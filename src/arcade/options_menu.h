@@ -4,7 +4,7 @@
 // one, and applies and saves what each step reports. The game never sees any of it.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_keycode.h>
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 // the upright presentations and across the window in the wide one.
 #pragma once
 
-#include <SDL.h>
+#include <SDL_surface.h>
 
 #include <array>
 #include <string>

@@ -333,8 +333,8 @@ int main(int argc, char** argv) {
     }
     page->options = std::make_unique<PauseAndOptions>(page->game->media.canvas.screen, start,
                                                       page->game->media);
-    if (!page->options->load(error)) {
-        page_status(error.c_str());
+    if (std::string problem; !page->options->load(problem)) {
+        page_status(problem.c_str());
         return 1;
     }
     (watch.watching ? page->checkpoints : page->gameEnds).reserve(kMaxCheckpoints);
