@@ -4,31 +4,29 @@
 # native release build, then, with the ARM programs running under qemu-arm:
 #   - the ARM asset generator (run by the build) must write the very files the native one does;
 #   - the ARM runner plays every golden replay in tests/data/replays and must reach every
-#     checkpoint's state hash, dump every field as saved, and give the same screen hashes
-#     and the same quit frame as the native runner;
+#     checkpoint's state and screen hash, dump every field as saved, and give the same dumps
+#     and quit frame as the native runner; so must the ARM runner built on SDL 1.2, the
+#     console's own combination; and both give the native runner's state and screen hash on
+#     every frame of every replay;
 #   - the autopilot's game recorded on ARM must be the same input script, a sound log the
 #     same lines and a screenshot the same PNG file as on this machine;
 #   - the ARM test program must pass (ctest's script tests, which need a real window, are
 #     left out by name, with the reason).
 # It ends with the ARM runner's frames per second under emulation, for scale.
 #
-# usage: scripts/cross-check.sh [--if-set-up]
-#   --if-set-up  when the cross toolchain is missing, say so and exit 0 instead of failing
-# Set the toolchain up with scripts/setup-cross.sh (as root).
+# usage: scripts/cross-check.sh
+# The cross toolchain must be set up (scripts/setup-cross.sh, as root; scripts/test.sh runs it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if_set_up=0
-case "${1:-}" in
-  --if-set-up) if_set_up=1 ;;
-  "") ;;
-  *) echo "usage: $0 [--if-set-up]" >&2; exit 2 ;;
-esac
+if [ $# -gt 0 ]; then
+  echo "usage: $0" >&2
+  exit 2
+fi
 
 if ! problem=$(./scripts/setup-cross.sh --check 2>&1); then
-  echo "cross-check: the ARM cross toolchain is not set up ($problem);"
+  echo "cross-check: FAIL: the ARM cross toolchain is not set up ($problem);"
   echo "cross-check: run scripts/setup-cross.sh as root first"
-  [ "$if_set_up" = 1 ] && exit 0
   exit 1
 fi
 
@@ -52,12 +50,11 @@ if ! { cmake --preset release &&
 fi
 native=build/release/tools/replay/arcwing-replay
 arm=(qemu-arm build/armhf/tools/replay/arcwing-replay)
-other=("${arm[@]}")
 
 # What was built: every ARM program is a 32-bit ARM executable, so `int`, `long`, pointers
 # and `size_t` are 32 bits wide there and 64 (`long`, pointers) on this machine.
 for program in build/armhf/arcwing-console build/armhf/tools/replay/arcwing-replay \
-    build/armhf/tests/arcwing_tests; do
+    build/armhf/tools/replay/arcwing-replay-sdl12 build/armhf/tests/arcwing_tests; do
   header=$(readelf -h "$program")
   class=$(awk -F: '/Class:/ { gsub(/^ +/, "", $2); print $2 }' <<<"$header")
   machine=$(awk -F: '/Machine:/ { gsub(/^ +/, "", $2); print $2 }' <<<"$header")
@@ -82,20 +79,31 @@ echo "  $(uname -m): $(build/release/word-size)"
 echo "== assets: the ARM generator against the native one"
 check_assets ARM build/armhf/assets
 
-echo "== golden replays under qemu-arm"
+echo "== golden replays under qemu-arm (SDL 2, and SDL 1.2 as on the console)"
 work=$(mktemp -d /tmp/arcwing-cross-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-for checkpoints in tests/data/replays/*.checkpoints; do
-  name=$(basename "$checkpoints" .checkpoints)
-  failures_before=$failures
-  check_golden_replay ARM "$name" "$work"
-  if ((failures == failures_before)); then
-    echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
-      "dumps and screen hashes identical to the native runner's"
-  fi
+compared=0
+for runner in arcwing-replay arcwing-replay-sdl12; do
+  other=(qemu-arm "build/armhf/tools/replay/$runner")
+  who="ARM $runner"
+  start=$(date +%s.%N)
+  for checkpoints in tests/data/replays/*.checkpoints; do
+    name=$(basename "$checkpoints" .checkpoints)
+    failures_before=$failures
+    check_golden_replay "$who" "$name" "$work"
+    check_every_frame "$who" "$name" "$work"
+    compared=$((compared + every))
+    if ((failures == failures_before)); then
+      echo "$who $name: $reached of $total checkpoint hashes reached over $frames frames;" \
+        "dumps identical to the native runner's, and state and screen hashes of all $every frames"
+    fi
+  done
+  echo "($who: $(seconds_since "$start") s)"
 done
+require_compared ARM "$compared"
 
 echo "== recording, sound log and screenshot"
+other=("${arm[@]}")
 check_outputs ARM "$work"
 
 echo "== ARM test program under qemu-arm"

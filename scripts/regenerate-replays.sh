@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Rewrites the golden replays' checkpoints after an intended change of the game's behaviour.
 # Each replay in tests/data/replays is NAME.input (the button events), NAME.checkpoints (frame,
-# mode, stage and state hash every 250 frames and at the last frame) and NAME.json (the whole
-# frame dump at each checkpoint, without the screen hash, so a diff names the fields).
-# Review the result with: git diff tests/data/replays
+# mode, stage, state hash and the drawn screen's hash every 250 frames and at the last frame)
+# and NAME.json (the whole frame dump at each checkpoint, without the screen hash, so a diff
+# names the fields). This script is the only way to change them: by hand, after a change of
+# the game's behaviour or drawing meant to change them, with the reason in the commit.
+# Review the result with: git diff tests/data/replays (a changed screen hash alone: look at
+# the screen, e.g. arcwing-replay --input ... --screenshot FRAME:shot.png)
 #
 # usage: scripts/regenerate-replays.sh [--rerecord]
 #   --rerecord  also records the inputs that come from the autopilot again (autopilot.input,
@@ -57,10 +60,10 @@ for entry in "${replays[@]}"; do
   grep '"state"' <<<"$out" | sed 's/,"screen":"[0-9a-f]*"//' >"$dir/$name.json"
   {
     echo "# Golden replay checkpoints, written by scripts/regenerate-replays.sh."
-    echo "# FRAME MODE STAGE STATE-HASH; the whole dump of each is in $name.json."
+    echo "# FRAME MODE STAGE STATE-HASH SCREEN-HASH; the whole dump of each is in $name.json."
     echo "frames $frames"
-    sed -E 's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2 \3 \4/' \
-      "$dir/$name.json"
+    grep '"state"' <<<"$out" | sed -E \
+      's/^\{"frame":([0-9]+),"mode":"([A-Za-z]+)","stage":([0-9]+),.*"state":"([0-9a-f]+)","screen":"([0-9a-f]+)".*/\1 \2 \3 \4 \5/'
     grep -o '"quit":[0-9]*' <<<"$out" | sed 's/"quit":/quit /' || true
   } >"$dir/$name.checkpoints"
   echo "$name: $(grep -c . "$dir/$name.json") checkpoints over $frames frames"

@@ -22,6 +22,8 @@ packages=(
   strace file
   # The fault-injection test checks the files it leaves and sends the window its close.
   python3
+  # The score service: its database, the C++ client of it, the HTTP library.
+  postgresql libpq-dev libpqxx-dev libcpp-httplib-dev libssl-dev curl
 )
 
 # shellcheck source=scripts/lib/debian-packages.sh

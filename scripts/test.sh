@@ -57,10 +57,13 @@ done
 rm -rf "$fuzz_work"
 
 # ---- 32-bit ARM -------------------------------------------------------------------------
-# The ARM build checked against this one (docs/platforms.md) where scripts/setup-cross.sh has
-# installed the cross toolchain; elsewhere it says so and passes.
+# The ARM build checked against this one (docs/platforms.md): scripts/setup-cross.sh installs
+# the cross toolchain and qemu where they are missing (as root; otherwise it names what to
+# install and the test command fails), then the console's program, the runner on SDL 2 and on
+# SDL 1.2 and the test program are built for ARM and played under qemu-arm.
 echo "== 32-bit ARM cross-check"
-ARCWING_JOBS="$jobs" ./scripts/cross-check.sh --if-set-up
+./scripts/setup-cross.sh
+ARCWING_JOBS="$jobs" ./scripts/cross-check.sh
 
 # ---- WebAssembly ------------------------------------------------------------------------
 # The browser build, checked against this one (docs/platforms.md): scripts/build-web.sh

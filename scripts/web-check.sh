@@ -5,9 +5,10 @@
 #   - the WebAssembly asset generator (run by the build) must write the very files the native
 #     one does;
 #   - the WebAssembly runner plays every golden replay in tests/data/replays and must reach
-#     every checkpoint's state hash, dump every field as saved, and give the same screen
-#     hashes and the same quit frame as the native runner, also when every frame is presented
-#     (--present) as the game's window does;
+#     every checkpoint's state and screen hash, dump every field as saved, and give the same
+#     dumps and quit frame as the native runner; and the state and screen hash of every frame,
+#     each presented (--present) as the game's window does, must be the native runner's, both
+#     sides dumping every frame the replay runs;
 #   - the autopilot's game recorded in WebAssembly must be the same input script, a sound log
 #     the same lines and a screenshot the same PNG file as on this machine.
 # It ends with the WebAssembly runner's frames per second as a share of the native runner's.
@@ -46,31 +47,28 @@ check_assets WebAssembly build/web/assets
 echo "== golden replays under node"
 work=$(mktemp -d /tmp/arcwing-web-check-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+compared=0
 for checkpoints in tests/data/replays/*.checkpoints; do
   name=$(basename "$checkpoints" .checkpoints)
   failures_before=$failures
   check_golden_replay WebAssembly "$name" "$work"
   # Every frame's hashes, each frame presented on the display as the game's window does.
-  "${wasm[@]}" --input "tests/data/replays/$name.input" --frames "$frames" --present --dump all \
-    --hashes-only >"$work/$name.wasm-all"
-  "$native" --input "tests/data/replays/$name.input" --frames "$frames" --present --dump all \
-    --hashes-only >"$work/$name.native-all"
-  every=$(grep -c '"state"' "$work/$name.native-all" || true)
-  if ! cmp -s "$work/$name.wasm-all" "$work/$name.native-all"; then
-    fail "$name: presented frame by frame, the WebAssembly and native hashes differ"
-    diff "$work/$name.native-all" "$work/$name.wasm-all" | head -n 6
-  fi
+  check_every_frame WebAssembly "$name" "$work" --present
+  compared=$((compared + every))
   if ((failures == failures_before)); then
     echo "$name: $reached of $total checkpoint hashes reached over $frames frames;" \
       "dumps identical to the native runner's, and state and screen hashes of all" \
       "$every frames presented"
   fi
 done
+require_compared WebAssembly "$compared"
 
 echo "== recording, sound log and screenshot"
 check_outputs WebAssembly "$work"
 "${wasm[@]}" --autopilot --frames 4450 --dump all >"$work/wasm.autopilot"
 "$native" --autopilot --frames 4450 --dump all >"$work/native.autopilot"
+count_frames WebAssembly autopilot "$work/wasm.autopilot" 4450 "whole"
+count_frames WebAssembly autopilot "$work/native.autopilot" 4450 "native whole"
 if cmp -s "$work/wasm.autopilot" "$work/native.autopilot"; then
   echo "the autopilot's whole dump: identical ($(stat -c %s "$work/wasm.autopilot") bytes)"
 else

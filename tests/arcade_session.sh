@@ -3,7 +3,7 @@
 # mode starts on an idle title and a coin pressed during it still buys a credit; a game is
 # played from the keyboard and abandoned; the run's recording replays in the headless runner
 # to the state the window's game ended in; --watch plays the recording back in the window
-# (fast-forwarded) and ends by itself; a run without a game leaves no file; a killed game
+# (fast-forwarded), through the runner's states to the recorded end, and ends by itself; a run without a game leaves no file; a killed game
 # keeps its run up to the last game that ended.
 # usage: arcade_session.sh GAME REPLAY ASSET_DIR OUTPUT_DIR
 set -euo pipefail
@@ -70,6 +70,21 @@ start_game --watch "$recording" --scale 1
 press f  # fast-forward
 rw_wait_exit
 echo "watching ended by itself with status 0"
+# What the window showed: each watched frame's state (the status log's watched=N state=H)
+# is the runner's after N frames of the recording, and the last is the recorded end.
+"$replay" --assets "$assets" --input "$recording" --frames "$frames" --logic-only --dump all \
+  --hashes-only | sed -nE 's/^\{"frame":([0-9]+),.*"state":"([0-9a-f]+)".*/\1 \2/p' \
+  >"$out/runner-states"
+sed -nE 's/.* watched=([0-9]+) state=([0-9a-f]+)$/\1 \2/p' "$status_log" >"$out/watched-states"
+shown=$(wc -l <"$out/watched-states")
+[ "$shown" -gt 0 ] || fail "the status log shows no watched frame"
+awk 'NR == FNR { runner[$1 + 1] = $2; next }
+     runner[$1] != $2 { print "after " $1 " frames: " $2 ", the runner: " runner[$1]; bad++ }
+     END { exit bad > 0 }' "$out/runner-states" "$out/watched-states" ||
+  fail "the frames watched are not the recording's states"
+[ "$(tail -n 1 "$out/watched-states")" = "$frames $state" ] ||
+  fail "watching ended at $(tail -n 1 "$out/watched-states"), not the recorded end $frames $state"
+echo "the $shown frames shown reach the runner's states, the last the recorded end ($frames frames)"
 
 # A run in which no game began is not kept.
 start_game --attract-after 0 --scale 1

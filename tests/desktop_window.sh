@@ -122,8 +122,10 @@ frozen refocused || fail "the focus coming back set the picture moving"
 
 # Fire moved to F: Z does nothing, then F fires. The key goes down while the game is paused,
 # Escape resumes, and once the game has run a few frames Escape pauses it again: the still
-# picture shows the shots fired. A ship lost just then is shown exploding, not firing: F gets
-# three tries. (A continue countdown reached meanwhile is ended with a credit.)
+# picture shows the shots fired. A ship lost just then is shown exploding, not firing, and
+# would make Z's silence prove nothing: Z counts only when F fires right after it, a few frames
+# later (a lost ship is gone for much longer), so Z and F get three tries together. (A
+# continue countdown reached meanwhile is ended with a credit.)
 playable() {
   if rw_status_says countdown=1; then
     press 5
@@ -144,10 +146,10 @@ fire_with() {  # KEY TRY: sets fired, the shot pixels in the paused picture
   rw_key keyup "$1"
   fired=$(shots "fire-$1-$2-b")
 }
-fire_with z 1
-with_z=$fired
 with_f=0
 for try in 1 2 3; do
+  fire_with z "$try"
+  with_z=$fired
   fire_with f "$try"
   with_f=$fired
   [ "$with_f" -gt 0 ] && break

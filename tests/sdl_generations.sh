@@ -21,12 +21,17 @@ for checkpoints in "$replays"/*.checkpoints; do
     ${!build} --data "$assets" --input "$replays/$name.input" --frames "$frames" \
       --dump all --hashes-only > "$work/$name.$build"
   done
-  lines=$(grep -c '"screen"' "$work/$name.sdl2" || true)
-  # A replay that quits early dumps fewer frames; it must still have dumped most of them.
-  if [ "$lines" -lt $((frames * 9 / 10)) ]; then
-    echo "FAIL: $name: only $lines of $frames frames dumped with a screen hash" >&2
-    exit 1
-  fi
+  # Every frame the replay runs (to its quit frame, where it has one), from both builds:
+  # nothing against nothing is no match.
+  expected=$(awk '$1 == "quit" { print $2 + 1 }' "$checkpoints")
+  expected=${expected:-$frames}
+  for build in sdl2 sdl12; do
+    lines=$(grep -c '"screen"' "$work/$name.$build" || true)
+    if [ "$lines" != "$expected" ]; then
+      echo "FAIL: $name: the $build build dumped $lines frames with a screen hash, $expected expected" >&2
+      exit 1
+    fi
+  done
   if ! cmp -s "$work/$name.sdl2" "$work/$name.sdl12"; then
     echo "FAIL: $name: the SDL 2 and SDL 1.2 builds differ; first differing frame:" >&2
     diff "$work/$name.sdl2" "$work/$name.sdl12" | head -4 >&2

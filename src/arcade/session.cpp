@@ -7,6 +7,7 @@
 #include "arcade/player_paths.h"
 #include "arcade/score_table.h"
 #include "shell/game_state.h"
+#include "shell/state_hash.h"
 
 namespace arcwing {
 
@@ -184,7 +185,7 @@ const SDL_Surface* ArcadeSession::frame() {
     return picture;
 }
 
-DesktopStatus ArcadeSession::shown(Size window) const {
+DesktopStatus ArcadeSession::shown(Size window, bool watchedState) const {
     const GameView view = viewOf(game_);
     DesktopStatus status;
     status.mode = view.mode;
@@ -193,6 +194,10 @@ DesktopStatus ArcadeSession::shown(Size window) const {
     status.credits = game_.credits;
     if (watcher_) {
         status.screen = ShownScreen::Watching;
+        if (watchedState) {
+            status.watched = watcher_->frames();
+            status.state = hashGameState(game_);
+        }
     } else if (cabinet_->enteringInitials()) {
         status.screen = ShownScreen::Initials;
     } else if (cabinet_->attractScreen() == AttractScreen::Demo) {

@@ -103,8 +103,9 @@ class ArcadeSession {
     bool running() const { return running_; }
     // Frames run so far.
     long frames() const { return frames_; }
-    // What is shown, for the status log; window: the picture's size on the display.
-    DesktopStatus shown(Size window) const;
+    // What is shown, for the status log; window: the picture's size on the display. With
+    // watchedState, a watched frame's number and state hash too (hashing costs a little).
+    DesktopStatus shown(Size window, bool watchedState = false) const;
 
     // Ends the session: the cabinet's recording and scores are finished on disk. False when
     // the disk work left is stuck (Cabinet::quit): the program should end at once.

@@ -8,7 +8,7 @@ bool DesktopStatus::operator==(const DesktopStatus& other) const {
     return mode == other.mode && paused == other.paused && countdown == other.countdown &&
            credits == other.credits && screen == other.screen &&
            presentation == other.presentation && window.w == other.window.w &&
-           window.h == other.window.h;
+           window.h == other.window.h && watched == other.watched && state == other.state;
 }
 
 const char* shownScreenName(ShownScreen screen) {
@@ -57,10 +57,15 @@ void StatusLog::frameShown(long frame, const DesktopStatus& status) {
     }
     std::fprintf(file_,
                  "frame=%ld mode=%s paused=%d countdown=%d credits=%d screen=%s presentation=%s "
-                 "window=%dx%d\n",
+                 "window=%dx%d",
                  frame, modeName(status.mode), status.paused ? 1 : 0, status.countdown ? 1 : 0,
                  status.credits, shownScreenName(status.screen),
                  presentationInfo(status.presentation).name, status.window.w, status.window.h);
+    if (status.watched >= 0) {
+        std::fprintf(file_, " watched=%ld state=%016llx", status.watched,
+                     static_cast<unsigned long long>(status.state));
+    }
+    std::fputc('\n', file_);
     // One write per line, so a reader never meets half of one (the buffer holds many lines).
     std::fflush(file_);
     last_ = status;

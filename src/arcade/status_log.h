@@ -2,12 +2,16 @@
 // whenever what it shows changes, and every fourth frame besides, such as
 //   frame=812 mode=Play paused=0 countdown=0 credits=1 screen=live presentation=upright
 //   window=480x640
-// (on one line).
+// (on one line). While a recording is watched, each line also gives the frames of the
+// recording run so far and the game's state hash after them ("watched=2001 state=..."), and
+// a line is written for every frame shown, so the states watched can be checked against the
+// headless runner's.
 // Programs that drive the real window (the tests under a virtual display) wait for the line
 // they expect instead of guessing with timers. It only reads what the game shows; writing a
 // line allocates nothing, and each line reaches the file whole as soon as it is written.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -28,6 +32,8 @@ struct DesktopStatus {
     ShownScreen screen = ShownScreen::Live;
     Presentation presentation = Presentation::Upright;
     Size window{};
+    long watched = -1;        // frames of the recording run so far; -1 when not watching
+    std::uint64_t state = 0;  // the game's state hash, given while watching
 
     bool operator==(const DesktopStatus& other) const;
     bool operator!=(const DesktopStatus& other) const { return !(*this == other); }
@@ -48,6 +54,8 @@ class StatusLog {
 
     // After frame number `frame` is shown.
     void frameShown(long frame, const DesktopStatus& status);
+    // Whether a file is being written (what only the log needs is then worth working out).
+    bool enabled() const { return file_ != nullptr; }
 
   private:
     static constexpr std::size_t kBufferBytes = 1 << 12;

@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
             if (session.running()) {
                 screen.upload(options.frame(session));
                 screen.setTitle(options.title(session));
-                statusLog.frameShown(session.frames() - 1,
-                                     options.shown(session, screen.windowSize()));
+                statusLog.frameShown(
+                    session.frames() - 1,
+                    options.shown(session, screen.windowSize(), statusLog.enabled()));
             }
         }
         pacing.present(screen);  // when the pacing says, a new frame or not

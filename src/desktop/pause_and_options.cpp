@@ -216,8 +216,9 @@ const char* PauseAndOptions::title(const ArcadeSession& session) const {
     return over.playPaused || over.watchingPaused ? "Arcwing - paused" : "Arcwing";
 }
 
-DesktopStatus PauseAndOptions::shown(const ArcadeSession& session, Size window) const {
-    DesktopStatus status = session.shown(window);
+DesktopStatus PauseAndOptions::shown(const ArcadeSession& session, Size window,
+                                     bool watchedState) const {
+    DesktopStatus status = session.shown(window, watchedState);
     if (menu_.isOpen()) {
         status.screen = ShownScreen::Options;
     }

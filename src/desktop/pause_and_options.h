@@ -76,7 +76,7 @@ class PauseAndOptions {
     // The window's title for what is shown.
     const char* title(const ArcadeSession& session) const;
     // What is shown, for the status log: the session's screen, or the options screen.
-    DesktopStatus shown(const ArcadeSession& session, Size window) const;
+    DesktopStatus shown(const ArcadeSession& session, Size window, bool watchedState) const;
 
   private:
     OptionsOutcome menuStep(const SDL_Event& event);

@@ -99,9 +99,13 @@ struct Page : SessionFrontEnd {
     bool lastEntering = false;
     bool watchEnded = false;
     long holdAt = -1;  // --hold N: watching stops after frame N
-    // While watching, the state hash every kCheckpointEvery frames, as the golden replays'
-    // checkpoint files list them (room for a long recording, made before play).
-    std::vector<std::pair<long, std::uint64_t>> checkpoints;
+    // While watching, the state and screen hash every kCheckpointEvery frames, as the golden
+    // replays' checkpoint files list them (room for a long recording, made before play).
+    struct Checkpoint {
+        long frame;
+        std::uint64_t state, screen;
+    };
+    std::vector<Checkpoint> checkpoints;
     // Each game's end in the arcade (the frame it was recorded at, the state then), for the
     // page's tests to replay the recording against.
     std::vector<std::pair<long, std::uint64_t>> gameEnds;
@@ -143,8 +147,9 @@ void watchFrame(Watcher& watcher) {
     const long frame = watcher.frames() - 1;  // the frame just run
     if (frame >= 0 && frame % kCheckpointEvery == 0 &&
         page->checkpoints.size() < page->checkpoints.capacity() &&
-        (page->checkpoints.empty() || page->checkpoints.back().first != frame)) {
-        page->checkpoints.emplace_back(frame, hashGameState(*page->game));
+        (page->checkpoints.empty() || page->checkpoints.back().frame != frame)) {
+        page->checkpoints.push_back(
+            {frame, hashGameState(*page->game), hashScreen(page->game->media.canvas)});
     }
 }
 
@@ -286,10 +291,11 @@ EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
         presentationInfo(page->shown.presentation).name +
         "\",\"watchEnded\":" + (page->watchEnded ? "true" : "false") + ",\"checkpoints\":[";
     for (std::size_t i = 0; i < page->checkpoints.size(); ++i) {
-        char entry[64];
-        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\"]", i ? "," : "",
-                      page->checkpoints[i].first,
-                      static_cast<unsigned long long>(page->checkpoints[i].second));
+        char entry[80];
+        std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\",\"%016llx\"]", i ? "," : "",
+                      page->checkpoints[i].frame,
+                      static_cast<unsigned long long>(page->checkpoints[i].state),
+                      static_cast<unsigned long long>(page->checkpoints[i].screen));
         text += entry;
     }
     text += "],\"gameEnds\":[";
@@ -337,7 +343,11 @@ int main(int argc, char** argv) {
         page_status(problem.c_str());
         return 1;
     }
-    (watch.watching ? page->checkpoints : page->gameEnds).reserve(kMaxCheckpoints);
+    if (watch.watching) {
+        page->checkpoints.reserve(kMaxCheckpoints);
+    } else {
+        page->gameEnds.reserve(kMaxCheckpoints);
+    }
     const bool watching = watch.watching;
     page->session->begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
     if (watching) {

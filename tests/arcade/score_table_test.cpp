@@ -3,7 +3,9 @@
 #include "arcade/score_table.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
@@ -22,6 +24,38 @@ using testing::writeText;
 ScoreEntry entry(long score, const char* initials, const char* run = "") {
     return ScoreEntry{score, initials, "2026-12-15", run, 0};
 }
+
+// File permissions do not stop root (as CI runs the tests): while one of these lives, this
+// thread works without the two capabilities that let root past them, so an unreadable file or
+// an unwritable folder refuses it as it refuses a player. Taken back when it goes.
+class PermissionsApplyToRoot {
+  public:
+    PermissionsApplyToRoot() {
+        if (geteuid() != 0) {
+            return;
+        }
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~PermissionsApplyToRoot() {
+        if (lowered_) {
+            syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    PermissionsApplyToRoot(const PermissionsApplyToRoot&) = delete;
+    PermissionsApplyToRoot& operator=(const PermissionsApplyToRoot&) = delete;
+    // True when permissions now apply to this thread (always for a player).
+    bool apply() const { return geteuid() != 0 || lowered_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool lowered_ = false;
+};
 
 std::string order(const ScoreTable& table) {
     std::string text;
@@ -105,7 +139,6 @@ TEST(ScoreTable, DamagedLinesAreNamed) {
 
 // Files on disk: what loading leaves behind and whether the session may save.
 TEST(ScoreTableFile, LoadingCases) {
-    const bool root = geteuid() == 0;  // permissions do not stop root
     struct Case {
         const char* name;
         const char* contents;  // nullptr: no file
@@ -125,10 +158,9 @@ TEST(ScoreTableFile, LoadingCases) {
         {"a folder", nullptr, false, true, 0, ": cannot be read", false, false},
     };
     for (const Case& c : cases) {
-        if (c.unreadable && root) {
-            continue;
-        }
         SCOPED_TRACE(c.name);
+        const PermissionsApplyToRoot asPlayer;
+        ASSERT_TRUE(asPlayer.apply()) << "cannot make file permissions apply to root";
         TempFolder dir;
         const std::string path = dir / "scores";
         if (c.contents) {
@@ -180,14 +212,16 @@ TEST(ScoreTableFile, SavedAtomicallyAndAnUnwritableFolderIsReported) {
     EXPECT_EQ(testing::listFolder(dir.path()), "scores scores.lock ")
         << "no temporary left beside it";
 
-    if (geteuid() != 0) {
-        chmod(dir.path().c_str(), 0555);
-        table.insert(entry(43, "DEF"));
+    chmod(dir.path().c_str(), 0555);
+    table.insert(entry(43, "DEF"));
+    {
+        const PermissionsApplyToRoot asPlayer;
+        ASSERT_TRUE(asPlayer.apply()) << "cannot make file permissions apply to root";
         const std::string problem = saveScoreTable(path, table);
         EXPECT_NE(problem.find("cannot write beside"), std::string::npos) << problem;
-        chmod(dir.path().c_str(), 0755);
-        EXPECT_EQ(loadScoreTable(path).table.entries().size(), 1u) << "the old table is whole";
     }
+    chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(loadScoreTable(path).table.entries().size(), 1u) << "the old table is whole";
 }
 
 // A damaged table the player keeps elsewhere behind a link: the file it leads to is set

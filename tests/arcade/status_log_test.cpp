@@ -60,6 +60,22 @@ TEST(StatusLog, LinesOnEveryChangeAndEveryFewFramesEachOnTheDiskAtOnce) {
             " mode=Play paused=1 countdown=0 credits=2 screen=demo "
             "presentation=wide window=960x720\n";
         EXPECT_EQ(readAll(path), expected);
+        // Watching: every frame shown gets its line, with the recording's frames and state.
+        DesktopStatus watching = title;
+        watching.screen = ShownScreen::Watching;
+        watching.watched = 700;
+        watching.state = 0x0123456789abcdefULL;
+        log.frameShown(StatusLog::kHeartbeatFrames + 2, watching);
+        watching.watched = 701;
+        log.frameShown(StatusLog::kHeartbeatFrames + 3, watching);
+        const std::string watched =
+            " mode=Title paused=0 countdown=0 credits=0 screen=watching "
+            "presentation=upright window=480x640 watched=";
+        EXPECT_EQ(readAll(path), expected +
+                                     "frame=" + std::to_string(StatusLog::kHeartbeatFrames + 2) +
+                                     watched + "700 state=0123456789abcdef\nframe=" +
+                                     std::to_string(StatusLog::kHeartbeatFrames + 3) + watched +
+                                     "701 state=0123456789abcdef\n");
     }
     unlink(path.c_str());
     rmdir(dir.c_str());

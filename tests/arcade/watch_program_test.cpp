@@ -1,9 +1,16 @@
 // Watching from the command line: a damaged recording is an error naming its line before any
-// window opens; --watch-best finds the best score's run through the table and plays it to
-// its end.
+// window opens; --watch-best finds the best score's run through the table and shows its game,
+// state by state, to the run's end.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "arcade/temp_folder.h"
+#include "golden/replay_files.h"
 #include "support/run_command.h"
 
 namespace arcwing {
@@ -45,18 +52,78 @@ TEST(WatchProgram, BadRecordingsAreErrorsBeforeAnyWindow) {
     }
 }
 
-TEST(WatchProgram, WatchBestPlaysTheRecordOfTheTableToItsEnd) {
+// The first `frames` frames of a golden replay's input, ended as the game ends a run.
+std::string recordingOf(const char* golden, long frames) {
+    std::ifstream in(golden::inputPath(golden));
+    std::string text = "# a run\n";
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#' && std::stol(line) < frames) {
+            text += line + "\n";
+        }
+    }
+    return text + "# frames: " + std::to_string(frames) + ", state 0000000000000000\n";
+}
+
+// The status log's watched frames and states ("watched=N state=H" on each line).
+std::vector<std::pair<long, std::string>> watchedStates(const std::string& log) {
+    std::vector<std::pair<long, std::string>> seen;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(" watched=");
+        const std::size_t state = line.find(" state=");
+        if (at != std::string::npos && state != std::string::npos) {
+            seen.emplace_back(std::stol(line.substr(at + 9)), line.substr(state + 7, 16));
+        }
+    }
+    return seen;
+}
+
+// --watch-best shows the best score's game: the right run of the table, from the frame its
+// game began, through the headless runner's states to the run's end. The table's other run
+// (a lower score) and the best run's frames before its game are never shown.
+TEST(WatchProgram, WatchBestShowsTheBestGameOfTheRightRunThroughItsStates) {
     TempFolder dir;
-    const std::string run = "2026-12-15_10-00-00.input";
-    writeText(dir / ("arcwing/replays/" + run),
-              "# a short run\n0 9 down\n2 9 up\n3 8 down\n5 8 up\n"
-              "# frames: 90, state 0000000000000000 (the run ends here)\n");
-    writeText(dir / "arcwing/scores", "100 ABC 2026-12-15 " + run + " 3\n");
+    constexpr long kBestFrames = 1300, kGameFrame = 1000;
+    const std::string best = "2026-12-15_10-00-00.input", other = "2026-12-15_09-00-00.input";
+    writeText(dir / ("arcwing/replays/" + best), recordingOf("autopilot", kBestFrames));
+    writeText(dir / ("arcwing/replays/" + other), recordingOf("barrage", 400));
+    writeText(dir / "arcwing/scores", "100 DEF 2026-12-15 " + other + " 0\n" +
+                                          "900 ABC 2026-12-15 " + best + " " +
+                                          std::to_string(kGameFrame) + "\n");
+    const std::string log = dir / "status.log";
     const CommandOutcome o =
         runCommand("cd " ARCWING_ASSET_DIR " && XDG_DATA_HOME='" + dir.path() +
-                   "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 " ARCWING_DESKTOP_BIN
+                   "' ARCWING_STATUS_LOG='" + log +
+                   "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 120 " ARCWING_DESKTOP_BIN
                    " --watch-best");
-    EXPECT_EQ(o.status, 0) << o.output;
+    ASSERT_EQ(o.status, 0) << o.output;
+
+    const auto watched = watchedStates(testing::readText(log));
+    ASSERT_FALSE(watched.empty()) << "no watched frame in the status log:\n"
+                                  << testing::readText(log);
+    // The runner's state after each frame of the best run.
+    int status = 0;
+    const std::string dumps = golden::runReplayInProcess(
+        {"--input", dir / ("arcwing/replays/" + best), "--frames", std::to_string(kBestFrames),
+         "--logic-only", "--dump", "all", "--hashes-only"},
+        &status);
+    ASSERT_EQ(status, 0) << dumps;
+    const std::vector<std::string> expected = golden::stateHashes(dumps);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kBestFrames));
+    EXPECT_EQ(watched.front().first, kGameFrame + 1) << "the first frame shown is the game's first";
+    EXPECT_EQ(watched.back().first, kBestFrames) << "watched to the run's end";
+    int differing = 0;
+    std::string first;
+    for (const auto& [frames, state] : watched) {
+        ASSERT_GT(frames, 0);
+        ASSERT_LE(frames, kBestFrames);
+        if (state != expected[static_cast<std::size_t>(frames - 1)] && differing++ == 0) {
+            first = "after " + std::to_string(frames) + " frames: " + state + ", the runner's " +
+                    expected[static_cast<std::size_t>(frames - 1)];
+        }
+    }
+    EXPECT_EQ(differing, 0) << differing << " of " << watched.size()
+                            << " watched frames are not the best run's states; first " << first;
 }
 
 // Watching only reads: a damaged or oversized table is reported by name and left where it is,

@@ -79,8 +79,15 @@ class Picture {
 class AssetEnv : public ::testing::Environment {
   public:
     void SetUp() override {
+        // SDL's dummy drivers need no window and no sound device, so the mixer always opens
+        // (ctest sets them too; this covers the test program started by hand).
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
         audio_ = Mix_OpenAudio(22050, AUDIO_S16LSB, 1, 128) == 0;
+        if (!audio_) {
+            audioError_ = Mix_GetError();
+        }
     }
     void TearDown() override {
         if (audio_)
@@ -88,8 +95,10 @@ class AssetEnv : public ::testing::Environment {
         SDL_Quit();
     }
     static bool audio_;
+    static std::string audioError_;
 };
 bool AssetEnv::audio_ = false;
+std::string AssetEnv::audioError_;
 const auto* const kEnv = ::testing::AddGlobalTestEnvironment(new AssetEnv);
 
 // ---------------------------------------------------------------------------
@@ -722,12 +731,12 @@ class AssetSound : public ::testing::TestWithParam<SoundCase> {};
 TEST_P(AssetSound, LoadsAndIsClean) {
     const SoundCase& c = GetParam();
     std::string path = kDir + "/sounds/" + c.name + "-au.wav";
-    if (AssetEnv::audio_) {
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-        ASSERT_NE(chunk, nullptr) << path << ": " << Mix_GetError();
-        EXPECT_GT(chunk->alen, 0u);
-        Mix_FreeChunk(chunk);
-    }
+    // The game loads its sounds through the mixer, so the mixer must load each one.
+    ASSERT_TRUE(AssetEnv::audio_) << "the mixer did not open: " << AssetEnv::audioError_;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    ASSERT_NE(chunk, nullptr) << path << ": " << Mix_GetError();
+    EXPECT_GT(chunk->alen, 0u);
+    Mix_FreeChunk(chunk);
     const std::vector<int> s = readSound(c.name);
     ASSERT_FALSE(s.empty());
     const std::size_t n = s.size();

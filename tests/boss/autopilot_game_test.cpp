@@ -70,9 +70,9 @@ GameRecord playWithAutopilot(long frameLimit) {
 
 TEST(AutopilotGame, PlaysFromTheTitleThroughBothBossesBackToTheTitle) {
     const GameRecord record = playWithAutopilot(60000);
-    if (!record.shotFired) {
-        GTEST_SKIP() << "the ship cannot fire yet in this build";
-    }
+    // A ship that cannot fire is the fault this test is for, not a reason to pass.
+    ASSERT_TRUE(record.shotFired) << "the autopilot's ship never fired in " << record.frames
+                                  << " frames";
     EXPECT_TRUE(record.finished) << "still playing after " << record.frames << " frames";
     EXPECT_EQ(record.modeTrail(), "Title > StageLoad > Play > StageLoad > Play > GameOver > Title");
     EXPECT_EQ(record.bossesDestroyedOnStage, (std::vector<int>{1, 2}));

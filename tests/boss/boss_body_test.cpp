@@ -99,9 +99,8 @@ TEST(BossSatellites, RideWithTheBodyAndAnimateWhenDrawn) {
     auto game = gameWithArrivingBoss(2);
     Boss& boss = game->boss;
     const Attachment& first = game->attachments[boss.satellites[0]];
-    if (first.type == 0) {
-        GTEST_SKIP() << "attachments are not placed yet in this build";
-    }
+    // A boss without its satellites is a fault, not a reason to pass.
+    ASSERT_NE(first.type, 0) << "the stage-2 boss arrived without its satellites placed";
     struct Expected {
         int offsetX, offsetY;
     };

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "golden/replay_files.h"
+
 namespace {
+
+using arcwing::golden::kSanitizedBuild;
 
 std::string allocCountProgram() {
     std::string replay = ARCWING_REPLAY;
@@ -49,8 +53,9 @@ TEST_P(AllocationsDuringPlay, NoneOverTheWholeGame) {
     EXPECT_GT(frames, 4000) << "a whole game is over 4,000 counted frames";
     EXPECT_EQ(stageLoads, 1) << "the stage-2 load is the one frame left out";
     EXPECT_EQ(news, 0) << output;
-    // The sanitizer build keeps its own malloc and reports -1: only operator new is counted.
-    EXPECT_LE(mallocs, 0) << output;
+    // The sanitizer build keeps its own malloc and reports -1: only operator new is counted
+    // there. Everywhere else malloc must be counted, so a counter switched off is seen.
+    EXPECT_EQ(mallocs, kSanitizedBuild ? -1 : 0) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AllocationsDuringPlay, ::testing::ValuesIn(kAllocCases),

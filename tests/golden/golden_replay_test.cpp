@@ -1,6 +1,8 @@
-// Golden replays: recorded sessions replayed frame by frame must reach the same state hash at
-// every checkpoint. The test command runs this in the optimised and in the sanitizer build, so
-// the same checkpoints also show that both builds play the same game.
+// Golden replays: recorded sessions replayed frame by frame must reach the same state hash and
+// draw the same screen (its hash) at every checkpoint. The test command runs this in the
+// optimised and in the sanitizer build, so the same checkpoints also show that both builds play
+// and draw the same game; a drawing fault every build shares (a pass drawn out of order, a HUD
+// element moved by a pixel) changes the screen hashes.
 // After an intended change of behaviour, scripts/regenerate-replays.sh rewrites the
 // checkpoints; `git diff tests/data/replays` then shows what changed.
 #include <gtest/gtest.h>
@@ -41,14 +43,10 @@ TEST_P(GoldenReplay, MatchesEveryCheckpoint) {
     for (const Checkpoint& c : replay.checkpoints) {
         frames += (frames.empty() ? "" : ",") + std::to_string(c.frame);
     }
-    // Drawn in the optimised build; logic-only under the sanitizers, where drawing is slow
-    // (the two modes give the same states: see LogicOnly.SameStatesAsDrawing).
-    std::vector<std::string> args{"--input",  inputPath(replay.name),
-                                  "--frames", std::to_string(replay.frames),
-                                  "--dump",   frames};
-    if (kSanitizedBuild) {
-        args.emplace_back("--logic-only");
-    }
+    // Drawn in every build, the sanitizer build too: the screens are compared.
+    const std::vector<std::string> args{"--input",  inputPath(replay.name),
+                                        "--frames", std::to_string(replay.frames),
+                                        "--dump",   frames};
     int status = 0;
     const std::string output = runReplayInProcess(args, &status);
     ASSERT_EQ(status, 0) << output;
@@ -59,6 +57,8 @@ TEST_P(GoldenReplay, MatchesEveryCheckpoint) {
     long quitFrame = -1;
     int mismatches = 0;
     std::string firstMismatch;
+    int screenMismatches = 0;
+    std::string firstScreenMismatch;
     while (std::getline(lines, line)) {
         if (const std::string quit = dumpValue(line, "quit"); !quit.empty()) {
             quitFrame = std::stol(quit);
@@ -69,6 +69,14 @@ TEST_P(GoldenReplay, MatchesEveryCheckpoint) {
         const std::string& saved = replay.dumps[next];
         ++next;
         ASSERT_EQ(dumpValue(line, "frame"), std::to_string(c.frame));
+        if (const std::string screen = dumpValue(line, "screen"); screen != c.screen) {
+            if (screenMismatches++ == 0) {
+                firstScreenMismatch = "frame " + std::to_string(c.frame) + " (" + c.mode +
+                                      ", stage " + std::to_string(c.stage) + "): screen " +
+                                      (screen.empty() ? "not dumped" : screen) + ", expected " +
+                                      c.screen;
+            }
+        }
         if (dumpValue(line, "state") == c.state) {
             continue;
         }
@@ -91,6 +99,12 @@ TEST_P(GoldenReplay, MatchesEveryCheckpoint) {
                              << firstMismatch
                              << "\nIf the change is intended, run scripts/regenerate-replays.sh "
                                 "and review git diff tests/data/replays.";
+    EXPECT_EQ(screenMismatches, 0)
+        << GetParam().covers << ": " << screenMismatches << " of " << replay.checkpoints.size()
+        << " checkpoints drew a different screen; the first is " << firstScreenMismatch
+        << "\nIf the drawing changed on purpose, run scripts/regenerate-replays.sh, look at "
+           "the screens that changed (arcwing-replay --screenshot) and give the reason in the "
+           "commit.";
     EXPECT_EQ(next, replay.checkpoints.size()) << "the run ended before the last checkpoint";
     EXPECT_EQ(quitFrame, replay.quitFrame) << "the frame the game quit on";
 }

@@ -42,7 +42,11 @@ ReplayFile loadReplay(const std::string& name) {
         } else {
             Checkpoint c;
             c.frame = std::stol(first);
-            words >> c.mode >> c.stage >> c.state;
+            words >> c.mode >> c.stage >> c.state >> c.screen;
+            if (c.screen.size() != 16) {
+                replay.error = base + ".checkpoints: frame " + first + " has no screen hash";
+                return replay;
+            }
             replay.checkpoints.push_back(c);
         }
     }

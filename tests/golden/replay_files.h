@@ -1,5 +1,6 @@
 // Golden replays on disk and the helpers that run and compare them: an input script, its
-// checkpoints (frame, mode, stage, state hash) and the frame dumps saved at those checkpoints.
+// checkpoints (frame, mode, stage, state hash, screen hash) and the frame dumps saved at those
+// checkpoints.
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@ struct Checkpoint {
     long frame = 0;
     std::string mode;
     int stage = 0;
-    std::string state;  // 16 hex digits
+    std::string state;   // 16 hex digits
+    std::string screen;  // the drawn screen's hash, 16 hex digits
 };
 
 struct ReplayFile {
@@ -47,7 +49,8 @@ std::string runReplayInProcess(const std::vector<std::string>& args, int* status
 // The "state" of every line that has one, in order.
 std::vector<std::string> stateHashes(const std::string& output);
 
-// True in the sanitizer build, where the game runs several times slower.
+// True in the sanitizer build, where the game runs several times slower and malloc is the
+// sanitizer's own.
 constexpr bool kSanitizedBuild =
 #if defined(__SANITIZE_ADDRESS__)
     true;

@@ -1,12 +1,15 @@
 // The page in a real browser: headless Chromium, driven through the DevTools protocol over a
 // pipe (no packages needed), loads build/web/site from a server on 127.0.0.1 and plays:
-//   - the title appears (and how long it took from the page's start);
+//   - the title appears (and how long it took from the page's start), its state and screen
+//     the native runner's at the same frame;
 //   - the page's Options button opens the options screen over the title; Escape closes it;
-//   - coin and start begin stage 1; the ship moves and fires under synthetic keys;
+//   - a coin gives a credit, and start spends it on stage 1; the ship moves and fires under
+//     synthetic keys;
 //   - the game abandoned, its recorded run is downloaded through the page's link, and the
 //     native runner replays it to the page's own state at the game's end;
 //   - the high-score table and the recordings survive a reload (the browser's storage);
-//   - the session golden replay opened in the page reaches every checkpoint's state hash;
+//   - the session golden replay opened in the page reaches every checkpoint's state and screen
+//     hash;
 //   - the canvas at frame 1500 of the autopilot's recording equals the native runner's
 //     screenshot of that frame, turned and scaled as the page shows it (at most one step per
 //     channel, where the browser converts the 16-bit colours).
@@ -177,7 +180,14 @@ async function main() {
       return s && s.game.mode === "Title" && s.frames > 0 ? s : null;
     });
     const titleMs = Date.now() - started;
-    check(title.game.mode === "Title", "the title appears (" + titleMs + " ms after the page's start)");
+    // The title as the native runner draws it at the same frame, nothing pressed: its state and
+    // its screen.
+    const nativeTitle = JSON.parse(execFileSync(native, ["--frames", String(title.game.frame + 1),
+      "--dump", String(title.game.frame), "--hashes-only"], { encoding: "utf8" }).split("\n")[0]);
+    check(title.game.state === nativeTitle.state && title.game.screen === nativeTitle.screen,
+      "the title appears (" + titleMs + " ms after the page's start), at frame " +
+      title.game.frame + " the native runner's (state " + title.game.state + ", screen " +
+      title.game.screen + "; native " + nativeTitle.state + ", " + nativeTitle.screen + ")");
     check(title.presentation === "upright" && title.scale === 3,
       "upright at a whole-number scale: " + title.presentation + " x" + title.scale);
     await page("Runtime.evaluate", { expression: "Module.canvas.focus()" });
@@ -205,13 +215,16 @@ async function main() {
     check(closed !== null, "Escape closes the options screen, back on the title");
     await waitFor("a frame on the title", async () => (await status()).frames > framesBefore + 2, 30);
     await press("5");
+    const coined = (await status()).game.credits;
     // Start for one frame, as a tap: held into the game, it would pause it.
     await press("1", 1);
     const play = await waitFor("stage 1", async () => {
       const s = await status();
       return s.game.mode === "Play" && s.game.stage === 1 ? s : null;
     });
-    check(true, "coin and start begin stage 1 (frame " + play.game.frame + ")");
+    check(coined === 1 && play.game.credits === 0, "a coin gives a credit and start spends it " +
+      "on stage 1 (credits " + coined + ", then " + play.game.credits + " at frame " +
+      play.game.frame + ")");
     if ((await status()).game.paused) {
       console.log("note: the game paused at its start; Escape resumes it");
       await press("Escape");
@@ -278,11 +291,14 @@ async function main() {
       const s = await status();
       return s.watchEnded || s.game.frame >= Number(golden[golden.length - 1][0]) ? s : null;
     }, 300);
-    const seen = new Map(watched.checkpoints.map(([f, h]) => [String(f), h]));
-    const missed = golden.filter(([f, , , h]) => seen.get(f) !== h);
-    check(missed.length === 0, "the session replay watched in the page reaches " +
-      (golden.length - missed.length) + " of " + golden.length + " checkpoint hashes" +
-      (missed.length ? " (first missed: frame " + missed[0][0] + ")" : ""));
+    // Each checkpoint's state and the screen drawn then, against the committed hashes.
+    const seen = new Map(watched.checkpoints.map(([f, state, screen]) => [String(f),
+      state + " " + screen]));
+    const missed = golden.filter(([f, , , state, screen]) => seen.get(f) !== state + " " + screen);
+    check(golden.length > 0 && missed.length === 0, "the session replay watched in the page " +
+      "reaches " + (golden.length - missed.length) + " of " + golden.length + " checkpoints' " +
+      "state and screen hashes" + (missed.length ? " (first missed: frame " + missed[0][0] +
+      ", the page's " + (seen.get(missed[0][0]) || "none") + ")" : ""));
 
     // ---- The canvas against the native runner's screenshot ----
     await open("?watch=/replays/autopilot.input&hold=1500");
