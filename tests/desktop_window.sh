@@ -47,10 +47,12 @@ frozen() {
   rw_wait_frames 8
   rw_grab "$1-b" && rw_same "$1-a" "$1-b"
 }
-# Pixels of the player's shot colour in a picture.
+# Pixels of the player's shot colour in a paused picture: rgb(148,242,255) at half brightness
+# under the pause overlay (each of the 16-bit picture's channels halved: 9, 30 and 15 of 31, 63
+# and 31).
 shots() {
-  convert "xwd:$out/$1.xwd" -fill black +opaque "rgb(148,242,255)" -fill white \
-    -opaque "rgb(148,242,255)" -format "%[fx:round(mean*w*h)]" info:
+  convert "xwd:$out/$1.xwd" -fill black +opaque "rgb(74,121,123)" -fill white \
+    -opaque "rgb(74,121,123)" -format "%[fx:round(mean*w*h)]" info:
 }
 
 rw_wait_size 480x640
@@ -59,13 +61,19 @@ echo "first window: $(rw_window_size)"
 grep -q "arcwing.ini:5: unknown key \"nosuchkey\"" "$game_log" ||
   fail "the bad settings line was not reported with file and line"
 
-# The title picture: the headless runner's, turned and scaled twice.
+# The title picture: the headless runner's, turned and scaled twice, but for the strip where
+# the window names the options key over it (page rows 262 to 280 of 320).
 "$replay" --assets "$assets" --frames 120 --screenshot 100:"$out/headless-title.png" >/dev/null
 convert "$out/headless-title.png" -rotate -90 -scale 200% "$out/expected-title.png"
+strip="rectangle 0,524 479,561"
+convert "$out/expected-title.png" -fill black -draw "$strip" "$out/expected-title-masked.png"
 title_shown() {
-  shot title && [ "$(compare -metric AE "$out/title.png" "$out/expected-title.png" null: 2>&1 || true)" = "0" ]
+  shot title && convert "$out/title.png" -fill black -draw "$strip" "$out/title-masked.png" &&
+    [ "$(compare -metric AE "$out/title-masked.png" "$out/expected-title-masked.png" null: 2>&1 ||
+      true)" = "0" ] &&
+    [ "$(compare -metric AE "$out/title.png" "$out/expected-title.png" null: 2>&1 || true)" != "0" ]
 }
-rw_wait "the window's title picture to be the headless one turned and scaled" title_shown
+rw_wait "the window's title picture to be the headless one turned and scaled, with the options line" title_shown
 
 press 5
 rw_wait_status mode=Title credits=1

@@ -36,6 +36,7 @@ inline constexpr KeyDefault kDefaultKeys[] = {
     {SDLK_ESCAPE, Action::Pause},
     {SDLK_F11, Action::Fullscreen},
     {SDLK_F10, Action::Presentation},
+    {SDLK_o, Action::Options},
 };
 
 inline constexpr std::array<Action, kPadButtonCount> kDefaultPad{
@@ -47,7 +48,7 @@ inline constexpr std::array<Action, kPadButtonCount> kDefaultPad{
     Action::None,         // guide
     Action::Start,        // start
     Action::None,         // left stick press
-    Action::None,         // right stick press
+    Action::Options,      // right stick press
     Action::VolumeDown,   // left shoulder
     Action::VolumeUp,     // right shoulder
     Action::Up,           // d-pad up
@@ -139,6 +140,18 @@ bool padButtonFromName(std::string_view name, int& out) {
         }
     }
     return false;
+}
+
+std::string boundNames(const Bindings& bindings, Action action, bool pad) {
+    std::string names;
+    const int count = pad ? kPadButtonCount : kKeySlots;
+    for (int code = 0; code < count; ++code) {
+        if ((pad ? bindings.pad[code] : bindings.keys[code]) == action) {
+            names += (names.empty() ? "" : ", ") +
+                     (pad ? std::string(kPadButtonNames[code]) : keyName(keyOfSlot(code)));
+        }
+    }
+    return names;
 }
 
 Bindings defaultBindings() {

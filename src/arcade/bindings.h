@@ -38,6 +38,7 @@ enum class Action : std::int8_t {
     Pause,  // play: pause and resume; title: quit
     Fullscreen,
     Presentation,  // the next presentation
+    Options,       // title: the options screen
     Count
 };
 inline constexpr int kActionCount = static_cast<int>(Action::Count);
@@ -73,6 +74,7 @@ inline constexpr std::array<ActionInfo, kActionCount> kActions{{
     {Action::Pause,         "pause",         -1,              -1,                "pause and resume; quit from the title"},
     {Action::Fullscreen,    "fullscreen",    -1,              -1,                "fullscreen or window"},
     {Action::Presentation,  "presentation",  -1,              -1,                "upright, upright the other way, wide"},
+    {Action::Options,       "options",       -1,              -1,                "title screen: the options screen"},
 }};
 // clang-format on
 
@@ -117,6 +119,12 @@ inline constexpr std::array<const char*, kPadButtonCount> kPadButtonNames{
     "paddle3",
     "paddle4",
     "touchpad",
+};
+// The same buttons as the options screen and the pause legend name them.
+inline constexpr std::array<const char*, kPadButtonCount> kPadButtonLabels{
+    "A",          "B",           "X",        "Y",        "BACK",     "GUIDE",    "START",
+    "LEFT STICK", "RIGHT STICK", "LB",       "RB",       "PAD UP",   "PAD DOWN", "PAD LEFT",
+    "PAD RIGHT",  "MISC",        "PADDLE 1", "PADDLE 2", "PADDLE 3", "PADDLE 4", "TOUCHPAD",
 };
 
 // Every key SDL 2 reports has a slot of its own in a fixed table: the keys that type a
@@ -182,5 +190,8 @@ struct Bindings {
 
 // The keys and pad buttons a new player starts with.
 Bindings defaultBindings();
+
+// An action's keys or pad buttons as a settings file line's value ("Z, Space"; "" for none).
+std::string boundNames(const Bindings& bindings, Action action, bool pad);
 
 }  // namespace arcwing

@@ -8,7 +8,7 @@
 namespace arcwing {
 
 // What a desktop event asks of the front-end besides buttons.
-enum class DesktopRequest { None, ToggleFullscreen, NextPresentation, CloseWindow };
+enum class DesktopRequest { None, ToggleFullscreen, NextPresentation, CloseWindow, Options };
 
 struct ButtonEvent {
     int button;

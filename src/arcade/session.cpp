@@ -154,9 +154,20 @@ void ArcadeSession::request(DesktopRequest request) {
             // The window's close button ends the game from any screen.
             running_ = running_ && !rules_.closeEnds;
             break;
+        case DesktopRequest::Options:  // the front-end's own screen (PauseAndOptions)
         case DesktopRequest::None:
             break;
     }
+}
+
+bool ArcadeSession::choose(const ScreenChoice& choice) {
+    const bool turned = choice.presentation != choice_.presentation;
+    choice_ = choice;
+    if (turned) {
+        frontEnd_.turnDirections(choice_.presentation, events_);
+    }
+    running_ = frontEnd_.showAs(choice_) && running_;
+    return running_;
 }
 
 const SDL_Surface* ArcadeSession::frame() {

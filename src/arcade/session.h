@@ -90,6 +90,9 @@ class ArcadeSession {
     ButtonEvents& events() { return events_; }
     void watchKey(SDL_Keycode key);
     void request(DesktopRequest request);
+    // A display choice made on the options screen (saved there): shown at once, the keys'
+    // directions turned with it. False when it cannot be shown.
+    bool choose(const ScreenChoice& choice);
     // What the front-end's keys decide from: the game as shown, the arcade's screen over it.
     GameView view() const;
 
@@ -111,6 +114,8 @@ class ArcadeSession {
     const ScreenChoice& choice() const { return choice_; }
     Watcher* watcher() { return watcher_.get(); }
     Cabinet* cabinet() { return cabinet_.get(); }
+    const Watcher* watcher() const { return watcher_.get(); }
+    const GameState& game() const { return game_; }
 
   private:
     void remember(const char* name, const char* value);

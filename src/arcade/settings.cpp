@@ -121,6 +121,21 @@ void readDisplay(ReadState& state, const std::string& name, std::string_view val
     }
 }
 
+void readSound(ReadState& state, const std::string& name, std::string_view value) {
+    if (name != "volume") {
+        state.warn("unknown setting \"" + name + "\" in [sound]");
+        return;
+    }
+    const std::string text(value);
+    char* end = nullptr;
+    const long volume = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || volume < 0 || volume > kMaxMasterVolume) {
+        state.warn("volume \"" + text + "\" is not 0 to 100");
+        return;
+    }
+    state.settings.volume = static_cast<int>(volume);
+}
+
 void readBinding(ReadState& state, bool pad, const std::string& name, std::string_view value) {
     Action action{};
     if (!actionFromName(name, action)) {
@@ -158,11 +173,13 @@ int handleLine(void* user, const char* section, const char* name, const char* va
     const std::string key = lowercase(name);
     if (where == "display") {
         readDisplay(state, key, trim(value));
+    } else if (where == "sound") {
+        readSound(state, key, trim(value));
     } else if (where == "keys" || where == "pad") {
         readBinding(state, where == "pad", key, value);
     } else if (where != state.warnedSection) {
         state.warnedSection = where;
-        state.warn(where.empty() ? "setting outside a section ([display], [keys] or [pad])"
+        state.warn(where.empty() ? "setting outside a section ([display], [sound], [keys] or [pad])"
                                  : "unknown section [" + std::string(section) + "]");
     }
     return 1;
@@ -251,7 +268,8 @@ std::string settingsFileText(const Settings& settings) {
     const ScreenChoice& screen = settings.screen;
     std::string text =
         "# Arcwing settings. Lines starting with # or ; are comments. When the game saves a\n"
-        "# choice (F10 turns the picture, F11 switches fullscreen) it changes only that line.\n"
+        "# choice (F10 turns the picture, F11 switches fullscreen, the options screen) it\n"
+        "# changes only that line.\n"
         "\n"
         "[display]\n"
         "# upright: portrait, text upright; upright-other: turned the other way; wide: landscape\n"
@@ -272,6 +290,12 @@ std::string settingsFileText(const Settings& settings) {
         (screen.vsync ? "on" : "off") +
         "\n"
         "\n"
+        "[sound]\n"
+        "# the whole game's volume in percent, 0 to 100; the game's volume keys work within it\n"
+        "volume = " +
+        std::to_string(settings.volume) +
+        "\n"
+        "\n"
         "[keys]\n"
         "# Several keys per action, separated by commas; an empty list leaves the action\n"
         "# without a key. Names as SDL gives them, in any case: A to Z, 0 to 9, Up, Down,\n"
@@ -280,13 +304,8 @@ std::string settingsFileText(const Settings& settings) {
         "# those words.\n"
         "# Directions are as seen on the screen, whichever way the picture is turned.\n";
     for (const ActionInfo& info : kActions) {
-        std::string keys;
-        for (int slot = 0; slot < kKeySlots; ++slot) {
-            if (settings.bindings.keys[slot] == info.action) {
-                keys += (keys.empty() ? "" : ", ") + keyName(keyOfSlot(slot));
-            }
-        }
-        text += std::string(info.name) + " = " + keys + "\n";
+        text += std::string(info.name) + " = " + boundNames(settings.bindings, info.action, false) +
+                "\n";
     }
     text +=
         "\n"
@@ -296,13 +315,8 @@ std::string settingsFileText(const Settings& settings) {
         "# dpright, misc1, paddle1 to paddle4, touchpad. The left stick always moves.\n"
         "# A pad SDL does not know can be described in gamecontrollerdb.txt beside this file.\n";
     for (const ActionInfo& info : kActions) {
-        std::string buttons;
-        for (int b = 0; b < kPadButtonCount; ++b) {
-            if (settings.bindings.pad[b] == info.action) {
-                buttons += (buttons.empty() ? "" : ", ") + std::string(kPadButtonNames[b]);
-            }
-        }
-        text += std::string(info.name) + " = " + buttons + "\n";
+        text += std::string(info.name) + " = " + boundNames(settings.bindings, info.action, true) +
+                "\n";
     }
     return text;
 }
@@ -355,8 +369,8 @@ std::string withSetting(const std::string& text, const std::string& section,
     return out;
 }
 
-bool saveDisplaySetting(const std::string& path, const std::string& name, const std::string& value,
-                        std::string& error) {
+bool saveSettingLines(const std::string& path, const std::vector<SettingLine>& lines,
+                      std::string& error) {
     std::string text, problem;
     switch (readWholeFile(path, text, problem)) {
         case ReadOutcome::Read:
@@ -372,7 +386,9 @@ bool saveDisplaySetting(const std::string& path, const std::string& name, const 
                 path + " is larger than " + sizeText(kPlayerFileLimit) + "; it is left as it is";
             return false;
     }
-    return replaceFile(path, withSetting(text, "display", name, value), error);
+    for (const SettingLine& line : lines)
+        text = withSetting(text, line.section, line.name, line.value);
+    return replaceFile(path, text, error);
 }
 
 }  // namespace arcwing

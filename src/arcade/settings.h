@@ -12,9 +12,19 @@
 
 namespace arcwing {
 
+inline constexpr int kMaxMasterVolume = 100;  // percent
+
 struct Settings {
     ScreenChoice screen;
     Bindings bindings = defaultBindings();
+    // The front-end's volume over the game's own, in percent: the game's volume keys still
+    // work within it.
+    int volume = kMaxMasterVolume;
+};
+
+// One "name = value" line of a [section], as a choice made while playing saves it.
+struct SettingLine {
+    std::string section, name, value;
 };
 
 // Reads settings from text; name is the file name the warnings give ("name:line: what").
@@ -33,9 +43,13 @@ std::string settingsFileText(const Settings& settings);
 std::string withSetting(const std::string& text, const std::string& section,
                         const std::string& name, const std::string& value);
 
-// Saves one [display] setting into the file at path (a whole new file of defaults when there
-// is none). Refuses, leaving the file alone, when it exists but cannot be read.
-bool saveDisplaySetting(const std::string& path, const std::string& name, const std::string& value,
-                        std::string& error);
+// Saves lines into the file at path in one replacement (a whole new file of defaults when
+// there is none). Refuses, leaving the file alone, when it exists but cannot be read.
+bool saveSettingLines(const std::string& path, const std::vector<SettingLine>& lines,
+                      std::string& error);
+inline bool saveDisplaySetting(const std::string& path, const std::string& name,
+                               const std::string& value, std::string& error) {
+    return saveSettingLines(path, {{"display", name, value}}, error);
+}
 
 }  // namespace arcwing

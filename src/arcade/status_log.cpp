@@ -23,6 +23,8 @@ const char* shownScreenName(ShownScreen screen) {
             return "initials";
         case ShownScreen::Watching:
             return "watching";
+        case ShownScreen::Options:
+            return "options";
     }
     return "live";
 }

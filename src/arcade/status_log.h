@@ -22,7 +22,7 @@
 namespace arcwing {
 
 // What the window shows, as the status line tells it.
-enum class ShownScreen { Live, Demo, Scores, Initials, Watching };
+enum class ShownScreen { Live, Demo, Scores, Initials, Watching, Options };
 
 struct DesktopStatus {
     GameMode mode = GameMode::Title;

@@ -191,6 +191,9 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
             if (action == Action::Presentation) {
                 return DesktopRequest::NextPresentation;
             }
+            if (action == Action::Options) {
+                return DesktopRequest::Options;
+            }
             releaseHeld(held, out);  // a repeated key-down holds nothing twice
             held = holdAction(action, view, out);
             return DesktopRequest::None;
@@ -211,6 +214,9 @@ DesktopRequest DesktopInput::handle(const SDL_Event& event, const GameView& view
                 }
                 if (action == Action::Presentation) {
                     return DesktopRequest::NextPresentation;
+                }
+                if (action == Action::Options) {
+                    return DesktopRequest::Options;
                 }
                 held = holdAction(action, view, out);
             }

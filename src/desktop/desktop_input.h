@@ -41,6 +41,13 @@ class DesktopInput {
     // Lets go of every button the front-end holds down.
     void releaseAll(ButtonEvents& out);
 
+    // New bindings (from the options screen), after letting go of every button.
+    void setBindings(const Bindings& bindings, ButtonEvents& out) {
+        releaseAll(out);
+        bindings_ = bindings;
+    }
+    const Bindings& bindings() const { return bindings_; }
+
     static constexpr int kStickDeadZone = 12000;  // of 32767
     // The pad buttons and the left stick are read from SDL's game controllers (their standard
     // layout); raw joystick events are not the front-end's. Several pads play at once, each

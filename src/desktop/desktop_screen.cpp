@@ -124,8 +124,25 @@ bool DesktopScreen::open(const ScreenChoice& choice) {
         SDL_SetWindowFullscreen(window_, 0);
         SDL_SetWindowSize(window_, window.w, window.h);
     }
+    if (choice.vsync != choice_.vsync && SDL_RenderSetVSync(renderer_, choice.vsync ? 1 : 0) == 0) {
+        SDL_RendererInfo info{};
+        vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
     choice_ = choice;
     return true;
+}
+
+int DesktopScreen::largestScale() const {
+    const Size picture = presentedSize(choice_.presentation, kPictureSize);
+    return display_.w > 0 && display_.h > 0 ? fitScale(picture, usableArea(display_)) : kMaxScale;
+}
+
+void DesktopScreen::setTitle(const char* title) {
+    if (window_ != nullptr && title_ != title) {
+        title_ = title;
+        SDL_SetWindowTitle(window_, title);
+    }
 }
 
 Size DesktopScreen::windowSize() const {

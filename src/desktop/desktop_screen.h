@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "arcade/presentation.h"
 #include "arcade/screen_fit.h"
 
@@ -25,7 +27,8 @@ class DesktopScreen {
     DesktopScreen& operator=(const DesktopScreen&) = delete;
 
     // Opens or reshapes the window; false with SDL's reason on standard error. Fullscreen
-    // takes the desktop as it is, without changing the display's mode.
+    // takes the desktop as it is, without changing the display's mode; a change of vsync is
+    // asked of the renderer (vsync() says whether it took).
     bool open(const ScreenChoice& choice);
 
     // Closes the window (before SDL itself is shut down).
@@ -58,6 +61,10 @@ class DesktopScreen {
     Size windowSize() const;
     // The whole-number scale the picture was last shown at.
     int scale() const { return scale_; }
+    // The largest whole-number scale a window of the presentation fits the display at.
+    int largestScale() const;
+    // The window's title; asked of the window only when it changes.
+    void setTitle(const char* title);
 
   private:
     SDL_Surface* picture_;
@@ -69,6 +76,7 @@ class DesktopScreen {
     ColourLookup colours_;
     int scale_ = 1;
     bool vsync_ = false;
+    std::string title_ = "Arcwing";
 };
 
 // The desktop's size as SDL sees it once its video is up; 0 x 0 when unknown.

@@ -164,6 +164,11 @@ void PresentPacing::present(DesktopScreen& screen) {
     screen.show();
     const std::int64_t presentEnd = monotonicNow();
     presentLog_.presented(presentStart, presentEnd);
+    if (screen.vsync() != vsync_) {  // turned on or off on the options screen
+        vsync_ = screen.vsync();
+        displayPaced_ = vsync_;
+        pacing_ = DisplayPacing(screen.refreshRate(), DisplayPacing::Presents::AsPaced);
+    }
     if (!displayPaced_) {
         pacer_.wait();
         return;

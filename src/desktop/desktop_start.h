@@ -74,7 +74,8 @@ class PresentPacing {
         : screen_(screen),
           presentLog_(presentLog),
           pacing_(screen.refreshRate(), DisplayPacing::Presents::AsPaced),
-          displayPaced_(screen.vsync()) {}
+          vsync_(screen.vsync()),
+          displayPaced_(vsync_) {}
 
     // Waits for the time to present, then says how many game frames run before it.
     int framesToRun();
@@ -87,6 +88,7 @@ class PresentPacing {
     const DesktopScreen& screen_;
     FrameLog& presentLog_;
     DisplayPacing pacing_;
+    bool vsync_;  // the screen's, as last seen: the options screen may turn it on or off
     bool displayPaced_;
     FramePacer pacer_;
 };

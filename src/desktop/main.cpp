@@ -10,6 +10,7 @@
 #include "arcade/session.h"
 #include "desktop/desktop_start.h"
 #include "desktop/gamepads.h"
+#include "desktop/pause_and_options.h"
 #include "desktop/session_events.h"
 #include "os/os.h"
 #include "shell/game_state.h"
@@ -55,6 +56,12 @@ int play(int argc, char** argv) {
     }
     SDL_ShowCursor(0);
     screen.present();
+    PauseAndOptions options(game->media.canvas.screen, start, game->media);
+    if (std::string problem; !options.load(problem)) {
+        std::fprintf(stderr, "arcwing: %s\n", problem.c_str());
+        return 1;
+    }
+    options.setLargestScale(screen.largestScale());
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
     quitOnLostDisplay(session);
     PresentPacing pacing(screen, presentLog);
@@ -63,11 +70,13 @@ int play(int argc, char** argv) {
         for (int i = 0; i < frames && session.running(); ++i) {
             frameLog.frameStarts();
             input.beginFrame(session.events());
-            readEvents(session, input, gamepads, pacing);
+            readEvents(session, input, options, gamepads, pacing);
             if (session.running()) {
-                screen.upload(session.frame());
-                statusLog.frameShown(session.frames() - 1,
-                                     session.shown(screen.windowSize(), statusLog.enabled()));
+                screen.upload(options.frame(session));
+                screen.setTitle(options.title(session));
+                statusLog.frameShown(
+                    session.frames() - 1,
+                    options.shown(session, screen.windowSize(), statusLog.enabled()));
             }
         }
         pacing.present(screen);  // when the pacing says, a new frame or not

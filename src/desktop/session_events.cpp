@@ -5,23 +5,32 @@
 
 namespace arcwing {
 
-void readEvents(ArcadeSession& session, DesktopInput& input,
+void readEvents(ArcadeSession& session, DesktopInput& input, PauseAndOptions& options,
                 const std::function<void(const SDL_Event&)>& also) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (also) {
             also(event);
         }
+        if (options.optionsOpen()) {
+            options.handle(event, session, input);
+            continue;
+        }
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             session.watchKey(event.key.keysym.sym);
         }
-        session.request(input.handle(event, session.view(), session.events()));
+        const DesktopRequest request = input.handle(event, session.view(), session.events());
+        if (request == DesktopRequest::Options) {
+            options.openOptions(session, input);
+        } else {
+            session.request(request);
+        }
     }
 }
 
-void readEvents(ArcadeSession& session, DesktopInput& input, Gamepads& pads,
-                PresentPacing& pacing) {
-    readEvents(session, input, [&](const SDL_Event& event) {
+void readEvents(ArcadeSession& session, DesktopInput& input, PauseAndOptions& options,
+                Gamepads& pads, PresentPacing& pacing) {
+    readEvents(session, input, options, [&](const SDL_Event& event) {
         pads.handle(event);
         pacing.event(event);
     });

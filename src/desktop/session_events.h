@@ -11,6 +11,7 @@
 #include "desktop/desktop_screen.h"
 #include "desktop/desktop_start.h"
 #include "desktop/gamepads.h"
+#include "desktop/pause_and_options.h"
 
 namespace arcwing {
 
@@ -28,12 +29,14 @@ class WindowFrontEnd : public SessionFrontEnd {
     DesktopInput& input_;
 };
 
-// Every waiting SDL event, in order: first to also (the pads, a display change), then a key
-// pressed (not repeated) to the watching, and through the keys and pads into the session's
-// button events and requests.
-void readEvents(ArcadeSession& session, DesktopInput& input,
+// Every waiting SDL event, in order: first to also (the pads, a display change), then to the
+// options screen while it is open, else a key pressed (not repeated) to the watching, and
+// through the keys and pads into the session's button events and requests (the options key
+// opens the options screen).
+void readEvents(ArcadeSession& session, DesktopInput& input, PauseAndOptions& options,
                 const std::function<void(const SDL_Event&)>& also = {});
 // The desktop program's: its pads and its pacing see each event first.
-void readEvents(ArcadeSession& session, DesktopInput& input, Gamepads& pads, PresentPacing& pacing);
+void readEvents(ArcadeSession& session, DesktopInput& input, PauseAndOptions& options,
+                Gamepads& pads, PresentPacing& pacing);
 
 }  // namespace arcwing

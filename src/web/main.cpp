@@ -87,6 +87,8 @@ struct Page : SessionFrontEnd {
     std::unique_ptr<DesktopScreen> screen;
     DesktopInput input;
     std::unique_ptr<ArcadeSession> session;
+    std::unique_ptr<PauseAndOptions> options;
+    const SDL_Surface* lastPicture = nullptr;  // under the overlays
     // The browser shows what each tick drew: the pacing counts every tick as a refresh.
     DisplayPacing pacing{60, DisplayPacing::Presents::EveryRefresh};
     ScreenChoice shown;  // as the picture was last shown
@@ -183,11 +185,17 @@ void tick() {
     }
     // The button events gather until a game frame takes them: a tick that runs no frame (a
     // display faster than 60 Hz, the timer) keeps them for the next.
-    readEvents(*page->session, page->input);
+    readEvents(*page->session, page->input, *page->options);
     const std::int64_t now = tickTime();
     const int frames = page->pacing.framesToRun(now);
     const SDL_Surface* picture = nullptr;
     for (int i = 0; i < frames; ++i) {
+        if (page->options->optionsOpen()) {
+            // The game waits while the options screen is open; its events wait with it.
+            page->options->optionsFrame();
+            picture = page->lastPicture;
+            continue;
+        }
         if (Watcher* watcher = page->session->watcher()) {
             watchFrame(*watcher);
             picture = page->game->media.canvas.screen;
@@ -198,7 +206,10 @@ void tick() {
         page->input.beginFrame(page->session->events());
     }
     if (picture != nullptr) {
-        page->screen->present(picture);
+        page->lastPicture = picture;
+        page->screen->present(page->options->picture(picture, shownOver(*page->session),
+                                                     page->session->choice().presentation));
+        page->screen->setTitle(page->options->title(*page->session));
     }
     page->pacing.presented(now, now);
 }
@@ -254,6 +265,14 @@ std::unique_ptr<GameState> startPageGame() {
 
 extern "C" {
 
+// The page's options button: the options screen, when the title is shown (1), else 0.
+EMSCRIPTEN_KEEPALIVE int arcwing_open_options() {
+    return page != nullptr && page->options &&
+                   page->options->openOptions(*page->session, page->input)
+               ? 1
+               : 0;
+}
+
 // For the page's tests: where the game is, as one line of JSON: the page's own figures, the
 // game's frame as arcwing-replay dumps it, and the checkpoints passed while watching.
 EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
@@ -265,11 +284,12 @@ EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
     // The frame last run, numbered as arcwing-replay numbers the frames it dumps.
     const long frame =
         (session.watcher() ? session.watcher()->frames() : session.cabinet()->frames()) - 1;
-    std::string text = "{\"frames\":" + std::to_string(page->frames) +
-                       ",\"scale\":" + std::to_string(page->shown.scale) + ",\"presentation\":\"" +
-                       presentationInfo(page->shown.presentation).name +
-                       "\",\"watchEnded\":" + (page->watchEnded ? "true" : "false") +
-                       ",\"checkpoints\":[";
+    std::string text =
+        "{\"frames\":" + std::to_string(page->frames) +
+        ",\"options\":" + (page->options && page->options->optionsOpen() ? "true" : "false") +
+        ",\"scale\":" + std::to_string(page->shown.scale) + ",\"presentation\":\"" +
+        presentationInfo(page->shown.presentation).name +
+        "\",\"watchEnded\":" + (page->watchEnded ? "true" : "false") + ",\"checkpoints\":[";
     for (std::size_t i = 0; i < page->checkpoints.size(); ++i) {
         char entry[80];
         std::snprintf(entry, sizeof entry, "%s[%ld,\"%016llx\",\"%016llx\"]", i ? "," : "",
@@ -315,6 +335,12 @@ int main(int argc, char** argv) {
         *page->game, *page, start, SessionRules{/*fullscreenToggles=*/false, /*closeEnds=*/false});
     if (!page->session->show()) {
         page_status("The game's picture could not be shown (see the browser's console).");
+        return 1;
+    }
+    page->options = std::make_unique<PauseAndOptions>(page->game->media.canvas.screen, start,
+                                                      page->game->media);
+    if (std::string problem; !page->options->load(problem)) {
+        page_status(problem.c_str());
         return 1;
     }
     if (watch.watching) {

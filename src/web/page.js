@@ -98,6 +98,14 @@ document.getElementById("fullscreen").addEventListener("click", function () {
   arcwingToggleFullscreen();
   Module.canvas.focus();
 });
+
+// The options screen opens from the title; elsewhere the button says where it can.
+document.getElementById("options").addEventListener("click", function () {
+  if (Module.calledRun && !Module.ccall("arcwing_open_options", "number", [], [])) {
+    arcwingSetStatus("Options open from the title screen.");
+  }
+  Module.canvas.focus();
+});
 // F11 and Alt+Enter switch the page's fullscreen (the browser allows it only from the key's
 // own handler, so the page does it rather than the game).
 window.addEventListener("keydown", function (event) {

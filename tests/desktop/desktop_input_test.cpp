@@ -327,6 +327,7 @@ TEST(DesktopKeys, WindowActionsAreNotButtons) {
     EXPECT_EQ(d.send(key(SDLK_F11, true)), DesktopRequest::ToggleFullscreen);
     EXPECT_EQ(d.send(key(SDLK_RETURN, true, KMOD_LALT)), DesktopRequest::ToggleFullscreen);
     EXPECT_EQ(d.send(key(SDLK_F10, true)), DesktopRequest::NextPresentation);
+    EXPECT_EQ(d.send(key(SDLK_o, true)), DesktopRequest::Options);
     EXPECT_EQ(d.in.held[ButtonStart], 0);
     SDL_Event quit{};
     quit.type = SDL_QUIT;

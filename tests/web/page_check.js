@@ -2,6 +2,7 @@
 // pipe (no packages needed), loads build/web/site from a server on 127.0.0.1 and plays:
 //   - the title appears (and how long it took from the page's start), its state and screen
 //     the native runner's at the same frame;
+//   - the page's Options button opens the options screen over the title; Escape closes it;
 //   - a coin gives a credit, and start spends it on stage 1; the ship moves and fires under
 //     synthetic keys;
 //   - the game abandoned, its recorded run is downloaded through the page's link, and the
@@ -190,6 +191,29 @@ async function main() {
     check(title.presentation === "upright" && title.scale === 3,
       "upright at a whole-number scale: " + title.presentation + " x" + title.scale);
     await page("Runtime.evaluate", { expression: "Module.canvas.focus()" });
+
+    // ---- The options screen from the page's button, drawn over the title, and back ----
+    const framesBefore = (await status()).frames;
+    await evaluate("document.getElementById('options').click(), true");
+    const options = await waitFor("the options screen", async () => {
+      const s = await status();
+      return s.options ? s : null;
+    }, 30).catch(() => null);
+    check(options !== null, "the Options button opens the options screen from the title");
+    const optionsShot = await page("Page.captureScreenshot", { format: "png" });
+    fs.writeFileSync(path.join(root, "build/web-options.png"),
+      Buffer.from(optionsShot.data, "base64"));
+    // The screenshot took some refreshes: no game frame ran in them.
+    check(options !== null && (await status()).frames === options.frames,
+      "the game waits while the options screen is open");
+    await key("keyDown", "Escape");
+    await key("keyUp", "Escape");
+    const closed = await waitFor("the options screen closed", async () => {
+      const s = await status();
+      return !s.options && s.game.mode === "Title" ? s : null;
+    }, 30).catch(() => null);
+    check(closed !== null, "Escape closes the options screen, back on the title");
+    await waitFor("a frame on the title", async () => (await status()).frames > framesBefore + 2, 30);
     await press("5");
     const coined = (await status()).game.credits;
     // Start for one frame, as a tap: held into the game, it would pause it.
