@@ -17,22 +17,35 @@
 
 namespace {
 
-// The game from its command line to its end; the exit status.
-int play(int argc, char** argv) {
+// What the command line asks of this run: the settings to start with and the recording to
+// watch. -1 to play, or the exit status when there is nothing to play (--help, --version,
+// --write-settings, a mistake, a damaged recording).
+int readStart(int argc, char** argv, arcwing::CommandLine& line, arcwing::StartingSettings& start,
+              arcwing::WatchChoice& watch) {
     using namespace arcwing;
-    CommandLine line;
     if (const int status = runCommandLine(argc, argv, line, ARCWING_VERSION); status >= 0) {
         return status;  // --help, --version, or a mistake
     }
-    const StartingSettings start = loadStartingSettings(line);
+    start = loadStartingSettings(line);
     if (line.writeSettings) {
         return writeSettingsFile(start);
     }
     // A recording to watch is read where the game was started, before it enters its data
     // folder, and a damaged one stops the game before any window opens.
-    WatchChoice watch;
     if (const int status = readRecordingToWatch(line, watch); status != 0) {
         std::fprintf(stderr, "arcwing: %s\n", watch.error.c_str());
+        return status;
+    }
+    return -1;
+}
+
+// The game from its command line to its end; the exit status.
+int play(int argc, char** argv) {
+    using namespace arcwing;
+    CommandLine line;
+    StartingSettings start;
+    WatchChoice watch;
+    if (const int status = readStart(argc, argv, line, start, watch); status >= 0) {
         return status;
     }
     // Opened before the game enters its data folder, so that a relative ARCWING_FRAME_LOG or
