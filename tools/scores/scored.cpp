@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -41,42 +40,29 @@ struct Options {
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    if (const char* db = std::getenv("ARCWING_SCORES_DB")) {
-        options.db = db;
-    }
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) {
-            error = "option " + arg + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        long number = 0;
-        const bool whole = parseWholeNumberText(value, number);
-        if (arg == "--db") {
-            options.db = value;
-        } else if (arg == "--listen") {
-            options.host = value;
-        } else if (arg == "--port-file") {
-            options.portFile = value;
-        } else if (arg == "--site") {
-            options.site = value;
-        } else if (arg == "--port" && whole && number < 65536) {
-            options.port = static_cast<int>(number);
-        } else if (arg == "--body-limit" && whole && number > 0) {
-            options.bodyLimit = static_cast<std::size_t>(number);
-        } else if (arg == "--per-minute" && whole && number > 0) {
-            options.perMinute = number;
-        } else {
-            error = "unknown option or bad value: " + arg + " " + value;
-            return false;
-        }
-    }
-    if (options.db.empty()) {
-        error = "--db ADDRESS is needed";
-        return false;
-    }
-    return true;
+    return readDatabaseProgramOptions(
+        argc, argv, options.db,
+        [&](const std::string& option, const std::string& value) {
+            long number = 0;
+            const bool whole = parseWholeNumberText(value, number);
+            if (option == "--listen") {
+                options.host = value;
+            } else if (option == "--port-file") {
+                options.portFile = value;
+            } else if (option == "--site") {
+                options.site = value;
+            } else if (option == "--port" && whole && number < 65536) {
+                options.port = static_cast<int>(number);
+            } else if (option == "--body-limit" && whole && number > 0) {
+                options.bodyLimit = static_cast<std::size_t>(number);
+            } else if (option == "--per-minute" && whole && number > 0) {
+                options.perMinute = number;
+            } else {
+                return false;
+            }
+            return true;
+        },
+        error);
 }
 
 // One connection per server thread, opened again after PostgreSQL went away.

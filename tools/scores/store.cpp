@@ -2,6 +2,7 @@
 #include "store.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 
@@ -81,6 +82,34 @@ void prepareSchema(pqxx::connection& connection) {
     pqxx::work work(connection);
     work.exec(kSchema);
     work.commit();
+}
+
+bool readDatabaseProgramOptions(
+    int argc, char** argv, std::string& db,
+    const std::function<bool(const std::string& option, const std::string& value)>& take,
+    std::string& error) {
+    if (const char* fromEnvironment = std::getenv("ARCWING_SCORES_DB")) {
+        db = fromEnvironment;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (i + 1 >= argc) {
+            error = "option " + option + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (option == "--db") {
+            db = value;
+        } else if (!take(option, value)) {
+            error = "unknown option or bad value: " + option + " " + value;
+            return false;
+        }
+    }
+    if (db.empty()) {
+        error = "--db ADDRESS is needed";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace arcwing

@@ -43,45 +43,36 @@ struct Options {
 };
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    if (const char* db = std::getenv("ARCWING_SCORES_DB")) {
-        options.db = db;
-    }
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) {
-            error = "option " + arg + " needs a value";
-            return false;
-        }
-        const std::string value = argv[++i];
-        long number = 0;
-        const bool whole = parseWholeNumberText(value, number) && number > 0;
-        if (arg == "--db") {
-            options.db = value;
-        } else if (arg == "--runner") {
-            options.runner = value;
-        } else if (arg == "--data") {
-            options.data = value;
-        } else if (arg == "--name") {
-            options.name = value;
-        } else if (arg == "--lease-seconds" && whole) {
-            options.leaseSeconds = number;
-        } else if (arg == "--wall-seconds" && whole) {
-            options.wallSeconds = number;
-        } else if (arg == "--cpu-seconds" && whole) {
-            options.cpuSeconds = number;
-        } else if (arg == "--memory-mb" && whole) {
-            options.memoryMb = number;
-        } else if (arg == "--frame-limit" && whole) {
-            options.frameLimit = number;
-        } else if (arg == "--attempts" && whole) {
-            options.attempts = number;
-        } else {
-            error = "unknown option or bad value: " + arg + " " + value;
-            return false;
-        }
-    }
-    if (options.db.empty()) {
-        error = "--db ADDRESS is needed";
+    const bool read = readDatabaseProgramOptions(
+        argc, argv, options.db,
+        [&](const std::string& option, const std::string& value) {
+            long number = 0;
+            const bool whole = parseWholeNumberText(value, number) && number > 0;
+            if (option == "--runner") {
+                options.runner = value;
+            } else if (option == "--data") {
+                options.data = value;
+            } else if (option == "--name") {
+                options.name = value;
+            } else if (option == "--lease-seconds" && whole) {
+                options.leaseSeconds = number;
+            } else if (option == "--wall-seconds" && whole) {
+                options.wallSeconds = number;
+            } else if (option == "--cpu-seconds" && whole) {
+                options.cpuSeconds = number;
+            } else if (option == "--memory-mb" && whole) {
+                options.memoryMb = number;
+            } else if (option == "--frame-limit" && whole) {
+                options.frameLimit = number;
+            } else if (option == "--attempts" && whole) {
+                options.attempts = number;
+            } else {
+                return false;
+            }
+            return true;
+        },
+        error);
+    if (!read) {
         return false;
     }
     if (options.wallSeconds >= options.leaseSeconds) {
