@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "claims.h"
+#include "record/claims.h"
 
 namespace arcwing {
 

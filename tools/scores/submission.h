@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "claims.h"
+#include "record/claims.h"
 
 namespace arcwing {
 

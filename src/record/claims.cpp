@@ -1,5 +1,5 @@
 // Reading a recorded run's claims from its comment lines.
-#include "claims.h"
+#include "record/claims.h"
 
 #include <algorithm>
 #include <cctype>
