@@ -152,6 +152,8 @@ void Cabinet::afterLiveFrame(GameMode before) {
         gameBegan_ = frame;
         if (recorder_.fileName().empty()) {
             recorder_.gameBegan(frame);
+            // The game the file was made for is its first.
+            gamesRecorded_ = recorder_.fileName().empty() ? 0 : 1;
             // Old runs are pruned once a run is kept, and only when the table was read whole:
             // a damaged or unreadable table would leave its runs unprotected.
             if (!recorder_.fileName().empty() && tableClean_) {
@@ -180,6 +182,7 @@ void Cabinet::afterLiveFrame(GameMode before) {
             }
         } else {
             recorder_.gameBegan(frame);
+            gamesRecorded_ += 1;
         }
     }
     const bool over = before == GameMode::Play && now == GameMode::GameOver;
@@ -212,6 +215,7 @@ bool Cabinet::scoreGame(long score) {
     // A recording that stopped on a failed write does not hold this game.
     pending_.run = recorder_.recording() ? recorder_.fileName() : "";
     pending_.gameFrame = gameBegan_;
+    pendingGame_ = gamesRecorded_;
     // Kept at once, before its initials: a crash during the entry loses only them.
     saveScore(pending_);
     return true;
@@ -234,6 +238,10 @@ void Cabinet::keepScore(const std::string& initials) {
     highlight_ = table_.insert(pending_);
     tableAfterEntry_ = kTableAfterEntryFrames;
     saveScore(pending_);
+    if (options_.scoreKept && !pending_.run.empty() && pendingGame_ > 0) {
+        options_.scoreKept(KeptScore{recorder_.folder() + "/" + pending_.run, pendingGame_,
+                                     initials, pending_.score});
+    }
 }
 
 void Cabinet::saveScore(const ScoreEntry& entry) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,15 @@
 
 namespace arcwing {
 
+// A finished game's score kept in the table with its initials: the recording that holds it,
+// by its whole path, and which game of that recording it is (from 1).
+struct KeptScore {
+    std::string recordingPath;
+    int game = 0;
+    std::string initials;
+    long score = 0;
+};
+
 struct CabinetOptions {
     std::string replaysFolder;  // empty: runs are not recorded
     std::string scoresPath;     // empty: the table lives only as long as the program
@@ -35,6 +45,10 @@ struct CabinetOptions {
     std::string version = "0";
     int idleFrames = AttractSequencer::kIdleFrames;  // 0: no attract mode
     std::size_t keptRuns = 100;                      // recordings kept besides high scores
+    // Told of each score kept with its initials whose game the recording holds, so the
+    // front-end may send it on (to an online table). Called on the game's thread: it returns
+    // at once, and changes nothing of the game.
+    std::function<void(const KeptScore&)> scoreKept;
 };
 
 class Cabinet {
@@ -128,8 +142,10 @@ class Cabinet {
     SDL_Surface* overlay_ = nullptr;  // the picture of every screen but the live game's
     Canvas overlayCanvas_;
 
-    long frame_ = 0;      // live frames run so far
-    long gameBegan_ = 0;  // frame the current game began on
+    long frame_ = 0;         // live frames run so far
+    long gameBegan_ = 0;     // frame the current game began on
+    int gamesRecorded_ = 0;  // games the recording holds the beginning of
+    int pendingGame_ = 0;    // which of them made the pending score
     bool pendingEntry_ = false;
     ScoreEntry pending_;  // the last game's score that entered the table
     int pendingPlace_ = -1;

@@ -28,7 +28,7 @@ bool parseScale(const char* text, int& out) {
 }
 
 // clang-format off
-inline constexpr std::array<OptionRow, 16> kOptions{{
+inline constexpr std::array<OptionRow, 19> kOptions{{
     {"--help", nullptr, "show this help and exit",
      [](CommandLine& l, const char*, std::string&) { return l.help = true; }},
     {"--version", nullptr, "show the version and exit",
@@ -91,6 +91,22 @@ inline constexpr std::array<OptionRow, 16> kOptions{{
          l.attractSeconds = static_cast<int>(value);
          return true;
      }},
+    {"--submit", "FILE", "send the recorded run's games that made the table to the score service, "
+                         "print each verdict and exit (0: all verified)",
+     [](CommandLine& l, const char* v, std::string&) { l.submitPath = v; return true; }},
+    {"--game", "N", "with --submit: send game N of the run instead (again for more)",
+     [](CommandLine& l, const char* v, std::string& e) {
+         char* end = nullptr;
+         const long value = std::strtol(v, &end, 10);
+         if (end == v || *end != '\0' || value < 1 || value > 100000) {
+             e = std::string("--game: \"") + v + "\" is not a game's number (from 1)";
+             return false;
+         }
+         l.submitGames.push_back(static_cast<int>(value));
+         return true;
+     }},
+    {"--service", "URL", "the score service for this run (instead of the settings file's)",
+     [](CommandLine& l, const char* v, std::string&) { l.scoresService = v; return true; }},
 }};
 // clang-format on
 
@@ -144,6 +160,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, CommandLin
         error = "--watch and --watch-best cannot be given together";
         return CommandLineResult::Error;
     }
+    if (!out.submitGames.empty() && out.submitPath.empty()) {
+        error = "--game names a game of the run given to --submit";
+        return CommandLineResult::Error;
+    }
+    if (!out.submitPath.empty() && (out.watchBest || !out.watchPath.empty())) {
+        error = "--submit and --watch cannot be given together";
+        return CommandLineResult::Error;
+    }
     return out.help || out.version ? CommandLineResult::Exit : CommandLineResult::Run;
 }
 
@@ -165,7 +189,9 @@ std::string usageText() {
         "(quits from the title), F10 turns the picture, F11 fullscreen. Settings and key\n"
         "bindings: $XDG_CONFIG_HOME/arcwing/arcwing.ini (see --write-settings). Every run\n"
         "is recorded in $XDG_DATA_HOME/arcwing/replays, the high scores are kept in\n"
-        "$XDG_DATA_HOME/arcwing/scores. More in arcwing(6).\n";
+        "$XDG_DATA_HOME/arcwing/scores. With a score service named in the settings\n"
+        "([scores] service = http://host:port), each game that makes the table is sent to it\n"
+        "once its initials are in. More in arcwing(6).\n";
     return text;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "arcade/presentation.h"
 
@@ -16,12 +17,15 @@ struct CommandLine {
     std::optional<Presentation> presentation;
     int scale = 0;  // 0: not given
     std::optional<bool> fullscreen;
-    std::optional<bool> vsync;  // --vsync on|off
-    std::string settingsPath;   // empty: the standard place
-    std::string dataDir;        // --data DIR; empty: the data folder is searched for
-    std::string watchPath;      // a recorded run to watch instead of playing
-    bool watchBest = false;     // watch the run that made the best score
-    int attractSeconds = -1;    // idle seconds on the title before the attract mode; 0: never
+    std::optional<bool> vsync;     // --vsync on|off
+    std::string settingsPath;      // empty: the standard place
+    std::string dataDir;           // --data DIR; empty: the data folder is searched for
+    std::string watchPath;         // a recorded run to watch instead of playing
+    bool watchBest = false;        // watch the run that made the best score
+    int attractSeconds = -1;       // idle seconds on the title before the attract mode; 0: never
+    std::string submitPath;        // a recorded run to send to the score service, then exit
+    std::vector<int> submitGames;  // which of its games; none: those the table holds
+    std::string scoresService;     // the score service for this run; empty: the settings'
 };
 
 struct OptionRow {

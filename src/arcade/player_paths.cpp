@@ -35,4 +35,14 @@ std::string scoresPath() {
     return directory.empty() ? "" : directory + "/scores";
 }
 
+std::string outboxDirectory() {
+    const std::string directory = dataDirectory();
+    return directory.empty() ? "" : directory + "/outbox";
+}
+
+std::string playerKeyPath() {
+    const std::string directory = dataDirectory();
+    return directory.empty() ? "" : directory + "/player-key";
+}
+
 }  // namespace arcwing

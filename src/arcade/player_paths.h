@@ -26,4 +26,11 @@ std::string replaysDirectory();
 // The high-score table: dataDirectory()/scores; empty when no folder is known.
 std::string scoresPath();
 
+// Finished games waiting to be sent to the online score service: dataDirectory()/outbox.
+std::string outboxDirectory();
+
+// The key that tells this player's submissions apart from others with the same initials:
+// dataDirectory()/player-key.
+std::string playerKeyPath();
+
 }  // namespace arcwing

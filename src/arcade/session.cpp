@@ -106,6 +106,7 @@ void ArcadeSession::begin(WatchChoice watch, const CommandLine& line, std::time_
     arcade.scoresPath = scoresPath();
     arcade.began = began;
     arcade.version = version;
+    arcade.scoreKept = scoreKept_;
     if (line.attractSeconds >= 0) {
         arcade.idleFrames = line.attractSeconds * 60;
     }

@@ -10,6 +10,7 @@
 #include <SDL_surface.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ class ArcadeSession {
     // Shows the picture as chosen and sets the keys' directions; false when it cannot be shown.
     bool show();
 
+    // Each score the cabinet keeps with its initials is told to kept (set before begin).
+    void onScoreKept(std::function<void(const KeptScore&)> kept) { scoreKept_ = std::move(kept); }
+
     // Then the recording chosen is watched, or else the cabinet is played (its recordings and
     // scores in the player's folders, dated by began).
     void begin(WatchChoice watch, const CommandLine& line, std::time_t began, const char* version);
@@ -128,6 +132,7 @@ class ArcadeSession {
     ButtonEvents events_;
     std::unique_ptr<Watcher> watcher_;
     std::unique_ptr<Cabinet> cabinet_;
+    std::function<void(const KeptScore&)> scoreKept_;
     long frames_ = 0;
     bool running_ = true;
 };

@@ -136,6 +136,21 @@ void readSound(ReadState& state, const std::string& name, std::string_view value
     state.settings.volume = static_cast<int>(volume);
 }
 
+void readScores(ReadState& state, const std::string& name, std::string_view value) {
+    if (name != "service") {
+        state.warn("unknown setting \"" + name + "\" in [scores]");
+        return;
+    }
+    std::string address, problem;
+    if (value.empty()) {
+        state.settings.scoresService.clear();
+    } else if (readServiceAddress(std::string(value), address, problem)) {
+        state.settings.scoresService = address;
+    } else {
+        state.warn("service \"" + std::string(value) + "\" " + problem + "; no scores are sent");
+    }
+}
+
 void readBinding(ReadState& state, bool pad, const std::string& name, std::string_view value) {
     Action action{};
     if (!actionFromName(name, action)) {
@@ -175,12 +190,16 @@ int handleLine(void* user, const char* section, const char* name, const char* va
         readDisplay(state, key, trim(value));
     } else if (where == "sound") {
         readSound(state, key, trim(value));
+    } else if (where == "scores") {
+        readScores(state, key, trim(value));
     } else if (where == "keys" || where == "pad") {
         readBinding(state, where == "pad", key, value);
     } else if (where != state.warnedSection) {
         state.warnedSection = where;
-        state.warn(where.empty() ? "setting outside a section ([display], [sound], [keys] or [pad])"
-                                 : "unknown section [" + std::string(section) + "]");
+        state.warn(where.empty()
+                       ? "setting outside a section ([display], [sound], [keys], [pad] or "
+                         "[scores])"
+                       : "unknown section [" + std::string(section) + "]");
     }
     return 1;
 }
@@ -223,6 +242,54 @@ void applyBindings(ReadState& state, bool pad, std::array<Action, N>& table) {
 }
 
 }  // namespace
+
+bool readServiceAddress(const std::string& text, std::string& address, std::string& problem) {
+    std::string_view rest = text;
+    std::string scheme;
+    for (const char* s : {"http://", "https://"}) {
+        if (lowercase(rest.substr(0, std::strlen(s))) == s) {
+            scheme = s;
+        }
+    }
+    if (scheme.empty()) {
+        problem = "is not an http:// or https:// address";
+        return false;
+    }
+    rest.remove_prefix(scheme.size());
+    const std::size_t slash = rest.find('/');
+    std::string_view host = rest.substr(0, slash);
+    std::string_view path = slash == std::string_view::npos ? "" : rest.substr(slash);
+    // A port after the host (after the brackets of an IPv6 address).
+    const std::size_t bracket = host.rfind(']');
+    const std::size_t colon = host.rfind(':');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        const std::string port(host.substr(colon + 1));
+        char* end = nullptr;
+        const long number = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end != '\0' || number < 1 || number > 65535) {
+            problem = "has no port from 1 to 65535 after its ':'";
+            return false;
+        }
+        host = host.substr(0, colon);
+    }
+    const auto hostCharacter = [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-' || c == '[' || c == ']' || c == ':';
+    };
+    if (host.empty() || !std::all_of(host.begin(), host.end(), hostCharacter)) {
+        problem = "names no host";
+        return false;
+    }
+    const auto pathCharacter = [](unsigned char c) {
+        return c > ' ' && c < 127 && c != '?' && c != '#' && c != '"' && c != '\\';
+    };
+    if (!std::all_of(path.begin(), path.end(), pathCharacter)) {
+        problem = "has a space, a query or a fragment in its path";
+        return false;
+    }
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    address = scheme + lowercase(rest.substr(0, slash)) + std::string(path);
+    return true;
+}
 
 Settings readSettings(const std::string& text, const std::string& name,
                       std::vector<std::string>& warnings) {
@@ -294,6 +361,14 @@ std::string settingsFileText(const Settings& settings) {
         "# the whole game's volume in percent, 0 to 100; the game's volume keys work within it\n"
         "volume = " +
         std::to_string(settings.volume) +
+        "\n"
+        "\n"
+        "[scores]\n"
+        "# The online score service your finished games are sent to once you enter your\n"
+        "# initials, as http://host:port or https://host; empty: none, and nothing is sent.\n"
+        "# The service replays each run before it lists it.\n"
+        "service = " +
+        settings.scoresService +
         "\n"
         "\n"
         "[keys]\n"

@@ -1,7 +1,8 @@
-// The settings file: presentation, scale, fullscreen, vsync and the keys and pad buttons of every
-// action. Read with inih; a bad line is a warning naming file and line, and the rest applies.
-// When the game saves a choice it changes just that line, so the player's other lines and
-// comments survive, and the file is replaced whole (written beside it, then renamed).
+// The settings file: presentation, scale, fullscreen, vsync, the keys and pad buttons of every
+// action and the online score service. Read with inih; a bad line is a warning naming file and
+// line, and the rest applies. When the game saves a choice it changes just that line, so the
+// player's other lines and comments survive, and the file is replaced whole (written beside it,
+// then renamed).
 #pragma once
 
 #include <string>
@@ -20,7 +21,14 @@ struct Settings {
     // The front-end's volume over the game's own, in percent: the game's volume keys still
     // work within it.
     int volume = kMaxMasterVolume;
+    // The online score service finished games are sent to ("http://host:port"); empty: none,
+    // and nothing of the player's leaves the machine.
+    std::string scoresService;
 };
+
+// Whether text is a score service's address: http:// or https://, a host, perhaps a port
+// and a path. The address is given back without a trailing '/'; false with why not.
+bool readServiceAddress(const std::string& text, std::string& address, std::string& problem);
 
 // One "name = value" line of a [section], as a choice made while playing saves it.
 struct SettingLine {

@@ -11,6 +11,7 @@
 #include "desktop/desktop_start.h"
 #include "desktop/gamepads.h"
 #include "desktop/pause_and_options.h"
+#include "desktop/score_submit.h"
 #include "desktop/session_events.h"
 #include "os/os.h"
 #include "shell/game_state.h"
@@ -29,6 +30,15 @@ int readStart(int argc, char** argv, arcwing::CommandLine& line, arcwing::Starti
     start = loadStartingSettings(line);
     if (line.writeSettings) {
         return writeSettingsFile(start);
+    }
+    if (!line.submitPath.empty()) {
+        return submitRecordedRun(line, start);
+    }
+    if (std::string problem; !line.scoresService.empty()) {
+        if (chosenScoreService(line, start, problem).empty()) {
+            std::fprintf(stderr, "arcwing: %s\n", problem.c_str());
+            return 2;
+        }
     }
     // A recording to watch is read where the game was started, before it enters its data
     // folder, and a damaged one stops the game before any window opens.
@@ -75,6 +85,12 @@ int play(int argc, char** argv) {
         return 1;
     }
     options.setLargestScale(screen.largestScale());
+    // With a score service named, each game kept in the table is sent to it by a thread of
+    // its own; a game without the network plays just the same.
+    std::string problem;
+    const std::unique_ptr<ScoreSender> sender =
+        watch.watching ? nullptr
+                       : startScoreSender(chosenScoreService(line, start, problem), session);
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
     quitOnLostDisplay(session);
     PresentPacing pacing(screen, presentLog);
@@ -95,6 +111,9 @@ int play(int argc, char** argv) {
         pacing.present(screen);  // when the pacing says, a new frame or not
     }
     shutDown(*game, screen, session);
+    if (sender) {
+        sender->stop();  // the games kept at the quit are written into the outbox
+    }
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace arcwing {
@@ -180,6 +181,30 @@ void setEnvironment(const char* name, const char* value);
 
 // Makes path the folder relative paths start from; false when it cannot be entered.
 bool enterFolder(const std::string& path);
+
+// One exchange with a web server, through the system's own HTTP client (libcurl on Linux,
+// WinHTTP on Windows): plain http:// and https://, the certificate checked as the system's
+// browsers check it. The whole exchange is bounded by timeoutSeconds; nothing waits longer.
+struct HttpRequest {
+    std::string method = "GET";  // GET or POST
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;  // sent with a POST, as contentType
+    std::string contentType = "text/plain";
+    int connectSeconds = 5;
+    int timeoutSeconds = 20;
+};
+struct HttpResponse {
+    int status = 0;  // the server's status code; 0: no answer, with the reason in problem
+    std::string body;
+    std::string retryAfter;  // the Retry-After header, when the server sent one
+    std::string problem;
+};
+// The answer's body is cut at kHttpBodyLimit bytes: no answer of a score service comes near.
+inline constexpr std::size_t kHttpBodyLimit = 1 << 20;
+// Programs built without an HTTP client (the page, which has the browser's) answer every
+// request with status 0 and a problem saying so.
+HttpResponse httpRequest(const HttpRequest& request);
 
 // A windowed program's messages. On Windows a program without a console window, started from
 // one, writes its --help, --version and messages there; started with a double click it has

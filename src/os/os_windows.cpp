@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <winhttp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -681,6 +682,113 @@ void showErrorsInBox(const char* title) {
         MessageBoxW(nullptr, wide(text).c_str(), wide(title).c_str(),
                     MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     }
+}
+
+// The HTTP client: WinHTTP, part of Windows (and of Wine), so the game ships no library for
+// it. One session and one connection per request, each closed before the answer is returned.
+HttpResponse httpRequest(const HttpRequest& request) {
+    HttpResponse response;
+    const auto failed = [&response](const char* what) {
+        response.status = 0;
+        response.body.clear();
+        response.problem = std::string(what) + " (Windows error " +
+                           std::to_string(static_cast<unsigned long>(GetLastError())) + ")";
+        return response;
+    };
+    std::wstring url = wide(request.url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)) {
+        response.problem = "not an http:// or https:// address: " + request.url;
+        return response;
+    }
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+    if (parts.dwExtraInfoLength > 0) {
+        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    }
+    if (path.empty()) {
+        path = L"/";
+    }
+    struct Handle {
+        HINTERNET handle;
+        ~Handle() {
+            if (handle != nullptr) {
+                WinHttpCloseHandle(handle);
+            }
+        }
+    };
+    const Handle session{WinHttpOpen(L"Arcwing", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)};
+    if (session.handle == nullptr) {
+        return failed("the HTTP client cannot start");
+    }
+    const int total = request.timeoutSeconds * 1000;
+    WinHttpSetTimeouts(session.handle, total, request.connectSeconds * 1000, total, total);
+    const Handle connection{WinHttpConnect(session.handle, host.c_str(), parts.nPort, 0)};
+    if (connection.handle == nullptr) {
+        return failed("cannot reach the server");
+    }
+    const std::wstring method = wide(request.method);
+    const Handle exchange{
+        WinHttpOpenRequest(connection.handle, method.c_str(), path.c_str(), nullptr,
+                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                           parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0)};
+    if (exchange.handle == nullptr) {
+        return failed("cannot make the request");
+    }
+    std::string headerText;
+    for (const auto& [name, value] : request.headers) {
+        headerText += name + ": " + value + "\r\n";
+    }
+    if (request.method == "POST") {
+        headerText += "Content-Type: " + request.contentType + "\r\n";
+    }
+    const std::wstring headers = wide(headerText);
+    if (!WinHttpSendRequest(
+            exchange.handle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+            headers.empty() ? 0 : static_cast<DWORD>(-1L),
+            request.body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(request.body.data()),
+            static_cast<DWORD>(request.body.size()), static_cast<DWORD>(request.body.size()), 0) ||
+        !WinHttpReceiveResponse(exchange.handle, nullptr)) {
+        return failed("no answer from the server");
+    }
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!WinHttpQueryHeaders(exchange.handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+        return failed("no status in the server's answer");
+    }
+    wchar_t retry[64];
+    DWORD retrySize = sizeof retry;
+    if (WinHttpQueryHeaders(exchange.handle, WINHTTP_QUERY_RETRY_AFTER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, retry, &retrySize,
+                            WINHTTP_NO_HEADER_INDEX)) {
+        response.retryAfter = narrow(retry, retrySize / sizeof(wchar_t));
+    }
+    for (;;) {
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(exchange.handle, &available)) {
+            return failed("the server's answer broke off");
+        }
+        if (available == 0) {
+            break;
+        }
+        const std::size_t room = kHttpBodyLimit - std::min(response.body.size(), kHttpBodyLimit);
+        std::string block(available, '\0');
+        DWORD read = 0;
+        if (!WinHttpReadData(exchange.handle, block.data(), available, &read)) {
+            return failed("the server's answer broke off");
+        }
+        response.body.append(block.data(), std::min<std::size_t>(read, room));
+    }
+    response.status = static_cast<int>(status);
+    return response;
 }
 
 }  // namespace arcwing

@@ -65,6 +65,29 @@ TEST(Settings, LinesGoodAndBad) {
          "[network]\nport = 3\nhost = 4\n[display]\nscale=4\n",
          {"t.ini:2: unknown section [network]"},
          [](const Settings& s) { EXPECT_EQ(s.screen.scale, 4); }},
+        {"a score service, its address tidied",
+         "[scores]\nservice = HTTP://Scores.Example:8080/arcwing/\n",
+         {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.scoresService, "http://scores.example:8080/arcwing");
+         }},
+        {"https, an IPv6 host, and an empty service is none",
+         "[scores]\nservice = https://[::1]:9\nservice =\n",
+         {},
+         [](const Settings& s) { EXPECT_EQ(s.scoresService, ""); }},
+        {"a bad score service is a warning, and none is used",
+         "[scores]\nservice = ftp://x\nservice = http://h:0\nservice = http://\n"
+         "service = http://h/a b\nservice = http://h:80/?q\nserver = http://h\n",
+         {"t.ini:2: service \"ftp://x\" is not an http:// or https:// address; no scores are sent",
+          "t.ini:3: service \"http://h:0\" has no port from 1 to 65535 after its ':'; no scores "
+          "are sent",
+          "t.ini:4: service \"http://\" names no host; no scores are sent",
+          "t.ini:5: service \"http://h/a b\" has a space, a query or a fragment in its path; no "
+          "scores are sent",
+          "t.ini:6: service \"http://h:80/?q\" has a space, a query or a fragment in its path; "
+          "no scores are sent",
+          "t.ini:7: unknown setting \"server\" in [scores]"},
+         [](const Settings& s) { EXPECT_EQ(s.scoresService, ""); }},
         {"unknown setting and action",
          "[display]\nzoom = 2\n[keys]\nshoot = z\n",
          {"t.ini:2: unknown setting \"zoom\" in [display]", "t.ini:4: unknown action \"shoot\""},
@@ -266,6 +289,7 @@ TEST(Settings, LongLinesAreReadWholeOrRefusedWhole) {
 TEST(Settings, TheWrittenFileReadsBackWithoutWarnings) {
     Settings settings;
     settings.screen = {Presentation::Wide, 2, true, false};
+    settings.scoresService = "http://127.0.0.1:8080";
     std::vector<std::string> warnings;
     settings.bindings =
         readSettings("[keys]\nfire = f, comma\n[pad]\nbomb = y\n", "t", warnings).bindings;
@@ -275,6 +299,7 @@ TEST(Settings, TheWrittenFileReadsBackWithoutWarnings) {
     EXPECT_EQ(back.screen.scale, 2);
     EXPECT_TRUE(back.screen.fullscreen);
     EXPECT_FALSE(back.screen.vsync);
+    EXPECT_EQ(back.scoresService, settings.scoresService);
     EXPECT_EQ(back.bindings.keys, settings.bindings.keys);
     EXPECT_EQ(back.bindings.pad, settings.bindings.pad);
     // And the defaults themselves.

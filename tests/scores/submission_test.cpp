@@ -6,6 +6,8 @@
 
 #include <ostream>
 
+#include "arcade/score_table.h"
+
 namespace arcwing {
 namespace {
 
@@ -64,6 +66,10 @@ TEST(SubmissionClaims, TheChosenGamesMarksAndVersionAreRead) {
 TEST(SubmissionInitials, OnlyWhatTheTableShows) {
     for (const char* good : {"A", "AB", "ABC", "A.1"}) EXPECT_TRUE(validInitials(good)) << good;
     for (const char* bad : {"", "ABCD", "ab", "A<", "A B"}) EXPECT_FALSE(validInitials(bad)) << bad;
+    // Whatever a player can enter on the game's initials screen, the service takes.
+    for (const char letter : std::string(kInitialLetters)) {
+        EXPECT_TRUE(validInitials(std::string(3, letter))) << letter;
+    }
 }
 
 TEST(SubmissionHash, IsTheSha256OfTheBytes) {
