@@ -24,6 +24,8 @@ packages=(
   python3
   # The score service: its database, the C++ client of it, the HTTP library.
   postgresql libpq-dev libpqxx-dev libcpp-httplib-dev libssl-dev curl
+  # The desktop program's HTTP client, for sending games to a score service.
+  libcurl4-openssl-dev
 )
 
 # shellcheck source=scripts/lib/debian-packages.sh

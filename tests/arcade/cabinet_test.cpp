@@ -14,8 +14,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "golden/replay_files.h"
+#include "arcade/score_outbox.h"
 #include "arcade/temp_folder.h"
+#include "golden/replay_files.h"
 #include "shell/assets.h"
 #include "shell/startup.h"
 #include "shell/state_hash.h"
@@ -64,7 +65,8 @@ Session runSession(const std::vector<Press>& presses, long frames, int idleFrame
                    const std::string& dataDir,
                    const std::function<void(Cabinet&, const GameState&, long)>& during = {},
                    const std::function<bool(const Cabinet&, const GameState&)>& quitWhen = {},
-                   std::size_t keptRuns = 100) {
+                   std::size_t keptRuns = 100,
+                   std::function<void(const KeptScore&)> scoreKept = {}) {
     Session session;
     char here[4096];
     EXPECT_NE(getcwd(here, sizeof here), nullptr);
@@ -84,6 +86,7 @@ Session runSession(const std::vector<Press>& presses, long frames, int idleFrame
         options.version = "test";
         options.idleFrames = idleFrames;
         options.keptRuns = keptRuns;
+        options.scoreKept = std::move(scoreKept);
         Cabinet cabinet(*live, options);
         session.warnings = cabinet.open();
         std::size_t next = 0;
@@ -205,8 +208,16 @@ TEST(Cabinet, AScoreThatEntersTheTableAsksForInitials) {
             cabinet.button(keys[step / 10], false);
         }
     };
+    // The front-end is told of the score once its initials are in, and the recording on the
+    // disk then holds the game whole, ready to be sent on.
+    std::vector<KeptScore> kept;
+    std::string sendable, problem;
+    const auto keptScore = [&](const KeptScore& score) {
+        kept.push_back(score);
+        recordingWithGame(readText(score.recordingPath), score.game, sendable, problem);
+    };
     constexpr long kFrames = 4700;
-    const Session s = runSession(presses, kFrames, 0, data.path(), player);
+    const Session s = runSession(presses, kFrames, 0, data.path(), player, {}, 100, keptScore);
     ASSERT_GT(entryBegan, 0) << "the autopilot's score enters an empty table";
     EXPECT_FALSE(s.entering.back());
     EXPECT_EQ(s.credits.back(), 1) << "a coin during the entry buys a credit";
@@ -219,6 +230,13 @@ TEST(Cabinet, AScoreThatEntersTheTableAsksForInitials) {
     EXPECT_EQ(entry.gameFrame, 1) << "the autopilot's start is seen on the title's frame 1";
     const std::string saved = readText(data / "scores");
     EXPECT_NE(saved.find(std::to_string(entry.score) + " CAA "), std::string::npos) << saved;
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].recordingPath, s.runFile);
+    EXPECT_EQ(kept[0].game, 1);
+    EXPECT_EQ(kept[0].initials, "CAA");
+    EXPECT_EQ(kept[0].score, entry.score);
+    EXPECT_EQ(problem, "");
+    EXPECT_NE(sendable.find("game over, score " + std::to_string(entry.score)), std::string::npos);
 
     // The entry's buttons never reached the game; the coin did, and the recording says so.
     EXPECT_EQ(replayedState(s.runFile, kFrames), hex(s.liveHashes.back()));
@@ -275,8 +293,14 @@ TEST(Cabinet, ANextGameBegunAtOnceKeepsTheScore) {
     const auto quit = [&](const Cabinet& cabinet, const GameState& live) {
         return gameOver > 0 && live.mode == GameMode::Play && cabinet.frames() > gameOver + 600;
     };
-    const Session s = runSession(presses, 4700, 0, data.path(), player, quit);
+    // The score kept is the first game's, though the second has begun when it is kept.
+    std::vector<KeptScore> kept;
+    const Session s = runSession(presses, 4700, 0, data.path(), player, quit, 100,
+                                 [&](const KeptScore& score) { kept.push_back(score); });
     ASSERT_GT(gameOver, 0);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].game, 1);
+    EXPECT_EQ(kept[0].initials, "AAA");
     EXPECT_EQ(std::count(s.entering.begin(), s.entering.end(), true), 1)
         << "the entry shows for one frame at most";
     EXPECT_FALSE(s.entering.back());
