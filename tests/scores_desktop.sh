@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The desktop program and the score service end to end: a private PostgreSQL cluster, the
-# service and two workers (scripts/scores-server.sh). A game recorded as the desktop program
-# records it is sent with `arcwing --submit` while nothing listens at the service's address:
-# it waits in the player's outbox. The service comes up; the game, started in a virtual
-# display with the service named in its settings, sends the waiting run by itself, and the
-# table lists it replay-verified under the player's key. `arcwing --submit` of a second run,
-# named by the player's table of high scores, prints its verdict and exits 0. Every wait is
-# for a condition, bounded.
+# service and two workers (scripts/scores-server.sh). While nothing listens at the service's
+# address, a recorded run sent with `arcwing --submit` waits in the player's outbox, and a game
+# played in the window (in a virtual display) to its initials goes there too: the game plays
+# on, and its recording replays to the state the game reached. The service comes up; the game,
+# started again, sends both by itself, and the table lists them replay-verified under the
+# player's key. `arcwing --submit` of a run the player's table of high scores names prints its
+# verdict and exits 0. Every wait is for a condition, bounded.
 #
 #   tests/scores_desktop.sh SOURCE_DIR BUILD_DIR GAME ASSET_DIR
 set -euo pipefail
@@ -86,17 +86,53 @@ key=$(cat "$XDG_DATA_HOME/arcwing/player-key")
   fail "the player key is not 32 characters, mode 600"
 echo "ok: with the service down, the run waits in the outbox"
 
-# 2. The service comes up; the game sends what waits, by itself, while it shows its title.
+# 2. The game in a virtual display, the service still down: a game is played to its initials,
+# the game plays on, the outbox keeps the game, and its recording replays to the very state
+# the game reached.
+rw_start_display 1280x800
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+rw_start_game "$assets" "$game" --attract-after 0
+rw_wait_status mode=Title
+press 5
+rw_wait_status credits=1
+press Return
+rw_wait_status mode=Play
+rw_wait_frames 8
+if rw_status_says paused=1; then tap p; fi
+rw_wait_status mode=Play paused=0
+rw_key keydown z  # fire held; standing still, the ship is lost every few seconds
+rw_wait_status screen=initials
+rw_key keyup z
+press Return  # the letters as they stand
+entries() { ls "$outbox" | grep -c 'game1\.submission$' || true; }
+two_entries() { [[ $(entries) == 2 ]]; }
+wait_for "$wait_seconds" two_entries || fail "the played game is not in the outbox: $(ls "$outbox")"
+rw_wait_status mode=Title
+rw_game_running || fail "the game stopped without its service"
+kill -TERM "$game_pid"
+wait "$game_pid" || fail "the game did not quit cleanly on SIGTERM"
+game_pid=""
+played=$(ls "$replays" | grep -v -e 02-00-00 -e 02-10-00 | head -1)
+[[ -n $played ]] || fail "the played game was not recorded"
+played_entry="$outbox/${played%.input}-game1.submission"
+[[ -f $played_entry ]] || fail "no outbox entry for $played: $(ls "$outbox")"
+played_score=$(sed -n 's/^score //p' "$played_entry")
+grep -q '^initials AAA$' "$played_entry" || fail "the entry's initials: $(head -4 "$played_entry")"
+"$replay" --data "$assets" --verify "$replays/$played" >"$out/played.verify" ||
+  fail "the played run does not verify: $(cat "$out/played.verify")"
+grep -q '"verdict":"verified"' "$out/played.verify" ||
+  fail "the played run does not replay to its state: $(cat "$out/played.verify")"
+echo "ok: with no service listening the game played, kept its game ($played_score) in the outbox, and its run replays identically"
+
+# 3. The service comes up; the game sends what waits, by itself, while it shows its title.
 "$src/scripts/scores-server.sh" start --dir "$server" --build "$build" --workers 2 >/dev/null ||
   fail "the service does not start"
 address=$(cat "$server/address")
 service_is "$address"
-rw_start_display 1280x800
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rw_start_game "$assets" "$game" --attract-after 0
 outbox_empty() { [[ -z $(ls "$outbox") ]]; }
-# The failed try asked for half a minute's wait: the game keeps it, then sends.
-wait_for $((wait_seconds + 60)) outbox_empty || fail "the game did not send the waiting run"
+# The failed tries asked for half a minute's wait: the game keeps it, then sends.
+wait_for $((wait_seconds + 60)) outbox_empty || fail "the game did not send the waiting runs"
 in_table() {  # in_table SCORE: a verified row with that score and the player's key
   curl -fsS "$address/api/table" >"$out/table.json" &&
     python3 - "$out/table.json" "$1" "$key" <<'PY'
@@ -106,16 +142,18 @@ player = hashlib.sha256(sys.argv[3].encode()).hexdigest()[:8]
 sys.exit(0 if any(r["score"] == int(sys.argv[2]) and r["player"] == player for r in rows) else 1)
 PY
 }
-wait_for "$wait_seconds" in_table "$(score_of "$first")" ||
-  fail "the run sent by the game is not in the table: $(cat "$out/table.json")"
+for score in "$(score_of "$first")" "$played_score"; do
+  wait_for "$wait_seconds" in_table "$score" ||
+    fail "the run of $score sent by the game is not in the table: $(cat "$out/table.json")"
+done
 kill -TERM "$game_pid"
 wait "$game_pid" || fail "the game did not quit cleanly on SIGTERM"
 game_pid=""
 grep -q "went to the score service: submission" "$game_log" ||
-  fail "the game did not say it sent the run: $(cat "$game_log")"
-echo "ok: the game sent the waiting run once the service was up, and the table lists it"
+  fail "the game did not say it sent the runs: $(cat "$game_log")"
+echo "ok: the game sent the waiting runs once the service was up, and the table lists them"
 
-# 3. --submit of a run the table of high scores names: its verdict, exit status 0.
+# 4. --submit of a run the table of high scores names: its verdict, exit status 0.
 printf '# Arcwing high scores\n%s A-C 2026-12-18 %s %s\n' "$(score_of "$second")" \
   "$(basename "$second")" "$(begun_at "$second")" >"$XDG_DATA_HOME/arcwing/scores"
 "$game" --submit "$second" >"$out/up.out" 2>"$out/up.err" ||

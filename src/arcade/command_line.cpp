@@ -91,10 +91,10 @@ inline constexpr std::array<OptionRow, 19> kOptions{{
          l.attractSeconds = static_cast<int>(value);
          return true;
      }},
-    {"--submit", "FILE", "send the recorded run's games that made the table to the score service, "
-                         "print each verdict and exit (0: all verified)",
+    {"--submit", "FILE", "send a recorded run's games in the table to the score service, "
+                         "print the verdicts",
      [](CommandLine& l, const char* v, std::string&) { l.submitPath = v; return true; }},
-    {"--game", "N", "with --submit: send game N of the run instead (again for more)",
+    {"--game", "N", "with --submit: send game N of the run (again for more)",
      [](CommandLine& l, const char* v, std::string& e) {
          char* end = nullptr;
          const long value = std::strtol(v, &end, 10);
@@ -105,7 +105,7 @@ inline constexpr std::array<OptionRow, 19> kOptions{{
          l.submitGames.push_back(static_cast<int>(value));
          return true;
      }},
-    {"--service", "URL", "the score service for this run (instead of the settings file's)",
+    {"--service", "URL", "the score service for this run, not the settings file's",
      [](CommandLine& l, const char* v, std::string&) { l.scoresService = v; return true; }},
 }};
 // clang-format on

@@ -423,6 +423,7 @@ void sendOutbox(const std::shared_ptr<ScoreSender::State>& state) {
     // The longest the sender sleeps between looks at the outbox: another window may have
     // queued a game, or the network may have come back.
     constexpr long long kLongestSleep = 60;
+    long long sleep = kLongestSleep;  // until the first entry waiting is due
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
         while (!s.games.empty() && !s.stopping) {
@@ -436,9 +437,9 @@ void sendOutbox(const std::shared_ptr<ScoreSender::State>& state) {
         if (s.stopping) {
             break;
         }
-        long long sleep = kLongestSleep;
         if (s.woken) {
             s.woken = false;
+            sleep = kLongestSleep;
             lock.unlock();
             for (const std::string& name : outboxEntries(s.outbox)) {
                 {

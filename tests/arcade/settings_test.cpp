@@ -144,7 +144,7 @@ TEST(Settings, LinesGoodAndBad) {
          }},
         {"outside any section",
          "scale = 2\n[display\n",
-         {"t.ini:1: setting outside a section ([display], [sound], [keys] or [pad])",
+         {"t.ini:1: setting outside a section ([display], [sound], [keys], [pad] or [scores])",
           "t.ini:2: not a \"[section]\" or \"name = value\" line"},
          [](const Settings& s) { EXPECT_EQ(s.screen.scale, 0); }},
     };
