@@ -6,7 +6,8 @@
 # on, and its recording replays to the state the game reached. The service comes up; the game,
 # started again, sends both by itself, and the table lists them replay-verified under the
 # player's key. `arcwing --submit` of a run the player's table of high scores names prints its
-# verdict and exits 0. Every wait is for a condition, bounded.
+# verdict and exits 0; a run the service refuses is set aside with the reason. Every wait is
+# for a condition, bounded.
 #
 #   tests/scores_desktop.sh SOURCE_DIR BUILD_DIR GAME ASSET_DIR
 set -euo pipefail
@@ -162,3 +163,18 @@ grep -q "^game 1 (A-C, $(score_of "$second")): verified" "$out/up.out" ||
   fail "--submit printed: $(cat "$out/up.out" "$out/up.err")"
 outbox_empty || fail "the outbox keeps a sent run: $(ls "$outbox")"
 echo "ok: --submit printed the verdict: $(cat "$out/up.out")"
+
+# 5. A run the service refuses (a line the game's reader refuses): set aside with the reason,
+# never sent again.
+python3 - "$first" "$out/badline.input" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+open(sys.argv[2], "w").write(re.sub(r"\n\d+ \d+ down\n", "\n12 99 down\n", text, 1))
+PY
+status=0
+"$game" --submit "$out/badline.input" --game 1 >"$out/bad.out" 2>"$out/bad.err" || status=$?
+[[ $status == 1 ]] || fail "--submit of a refused run exits $status, not 1: $(cat "$out/bad.err")"
+[[ $(ls "$outbox") == "badline-game1.refused" ]] || fail "the outbox holds: $(ls "$outbox")"
+grep -q '^refused HTTP 400: line ' "$outbox/badline-game1.refused" ||
+  fail "no reason kept: $(head -9 "$outbox/badline-game1.refused")"
+echo "ok: a refused run is set aside with its reason: $(sed -n 's/^refused //p' "$outbox/badline-game1.refused")"
