@@ -10,6 +10,7 @@
 
 #include "arcade/arcade_screens.h"
 #include "arcade/data_dir.h"
+#include "arcade/score_outbox.h"
 #include "os/os.h"
 #include "shell/assets.h"
 #include "shell/game_state.h"
@@ -85,18 +86,23 @@ int startDesktopGame(const CommandLine& line, GameState& game, const char* build
 namespace {
 
 ArcadeSession* lostDisplaySession = nullptr;  // Xlib's handler takes no argument of ours
+ScoreSender* lostDisplaySender = nullptr;
 
 }  // namespace
 
-void quitOnLostDisplay(ArcadeSession& session) {
+void quitOnLostDisplay(ArcadeSession& session, ScoreSender* sender) {
     if (session.cabinet() == nullptr) {
         return;  // watching: nothing to keep
     }
     lostDisplaySession = &session;
+    lostDisplaySender = sender;
     catchLostDisplay([] {
         Cabinet& cabinet = *lostDisplaySession->cabinet();
         cabinet.quit();
         printWarnings(cabinet.takeWarnings());
+        if (lostDisplaySender != nullptr) {
+            lostDisplaySender->stop();  // a game kept just now goes into the outbox
+        }
     });
 }
 

@@ -18,6 +18,7 @@
 namespace arcwing {
 
 struct GameState;
+class ScoreSender;
 
 // The monotonic clock, in nanoseconds.
 std::int64_t monotonicNow();
@@ -32,8 +33,9 @@ int writeSettingsFile(const StartingSettings& start);
 int startDesktopGame(const CommandLine& line, GameState& game, const char* buildTreeData);
 
 // A display gone (the X server ended) quits from inside Xlib: the session's cabinet quits
-// first, keeping what the player has.
-void quitOnLostDisplay(ArcadeSession& session);
+// first, keeping what the player has (and the sender, when there is one, writes the games
+// just kept into the outbox).
+void quitOnLostDisplay(ArcadeSession& session, ScoreSender* sender = nullptr);
 
 // Ends the session, then closes the window, the game's pictures and sounds, and SDL. When the
 // disk work left is stuck (a slow disk, another window's lock), what could be kept is kept and

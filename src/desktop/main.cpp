@@ -92,7 +92,7 @@ int play(int argc, char** argv) {
         watch.watching ? nullptr
                        : startScoreSender(chosenScoreService(line, start, problem), session);
     session.begin(std::move(watch), line, std::time(nullptr), ARCWING_VERSION);
-    quitOnLostDisplay(session);
+    quitOnLostDisplay(session, sender.get());
     PresentPacing pacing(screen, presentLog);
     while (session.running()) {
         const int frames = pacing.framesToRun();
