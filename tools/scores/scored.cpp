@@ -149,7 +149,7 @@ void submit(Database& db, const Options& options, const httplib::Request& req,
     }
     const std::string initials = req.get_param_value("initials");
     if (!validInitials(initials)) {
-        return error(res, 400, "initials are one to three of A-Z, 0-9 and '.'");
+        return error(res, 400, "initials are one to three of A-Z, 0-9, '.' and '-'");
     }
     const std::string key = req.get_header_value("X-Arcwing-Player");
     if (!key.empty() && !validPlayerKey(key)) {

@@ -68,7 +68,7 @@ bool validInitials(const std::string& initials) {
         return false;
     }
     for (const char c : initials) {
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.')) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) {
             return false;
         }
     }

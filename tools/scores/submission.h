@@ -21,7 +21,8 @@ struct SubmissionCheck {
 // The recording is read from a private temporary file (the reader reads files).
 SubmissionCheck checkSubmission(const std::string& body, int game, const std::string& version);
 
-// Initials as the game's table shows them: one to three of A-Z, 0-9 and '.'.
+// Initials as the game's table shows them: one to three of A-Z, 0-9, '.' and '-' (the
+// game's entry offers the letters, '.' and '-').
 bool validInitials(const std::string& initials);
 
 // Lower-case hexadecimal SHA-256 of the bytes.
