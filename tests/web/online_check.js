@@ -2,14 +2,14 @@
 // private one (its own PostgreSQL cluster in a temporary folder, the service on a loopback
 // port serving build/web/site, one worker), and the page
 //   - finds the service and shows the online table beside this browser's own;
-//   - plays a game to its game over (fire held, the ship left to its fate), takes the
-//     initials, and offers the game to the service;
-//   - sends it and shows the verdict, replay-verified;
-//   - lists the run in the online table, with the page's score and a "watch" link; the
+//   - plays two games to their game over (fire held, the ship left to its fate), takes each
+//     one's initials, and offers it to the service;
+//   - sends each and shows its verdict, replay-verified;
+//   - lists both in the online table, with the page's scores and a "watch" link; the
 //     recording the service gives back replays natively to the page's own state at the game
 //     over;
-//   - follows the link: the run plays in the page from its game's beginning, its states those
-//     of the native runner, to the game over with the same score.
+//   - follows the second game's link: the run plays in the page from that game's beginning,
+//     its states those of the native runner, to the game over with the same score.
 // The page with its tables is left in build/web-online.png.
 // Skips, saying why, where PostgreSQL or the service is not built. Every wait is for a
 // condition, bounded by a generous time-out.
@@ -127,92 +127,108 @@ async function main() {
     check(online, "the page served by the score service shows the online table beside this " +
       "browser's own");
 
-    // ---- A game to its game over ----
-    await evaluate("Module.canvas.focus(), true");
-    await press("5");
-    await press("1", 1);
-    const play = await waitFor("stage 1", async () => {
-      const s = await status();
-      return s.game.mode === "Play" ? s : null;
-    });
-    if ((await status()).game.paused) {
-      await press("Escape");
-      await waitFor("the game going on", async () => !(await status()).game.paused, 30);
-    }
-    await key("keyDown", "z");
-    const over = await waitFor("the game over", async () => {
-      const s = await status();
-      return s.gameEnds.length > 0 ? s : null;
-    }, 900);
-    await key("keyUp", "z");
-    console.log("the game lasted " + (over.game.frame - play.game.frame) + " frames");
-    await waitFor("the initials entry", async () => (await arcade()).enteringInitials, 120);
-    const entering = await arcade();
-    check(entering.lastGame.game === 1 && entering.lastGame.awaitingInitials &&
-      (await evaluate("document.querySelector('#online-offer button.send') === null")),
-      "nothing is offered while the initials are awaited (game " + entering.lastGame.game + ")");
-    // Start takes the letters as they stand.
-    await press("1", 1);
-    const entered = await waitFor("the initials", async () => {
-      const a = await arcade();
-      return a.lastGame.initials ? a : null;
-    }, 30);
-    const last = entered.lastGame;
-    // (It shows the score at once, with "..." until the initials are in.)
-    const localRow = () => evaluate("document.querySelector('#local-table tr') ? " +
-      "document.querySelector('#local-table tr').textContent : ''");
-    const kept = await waitFor("the local table's row with the initials", async () => {
-      const text = await localRow();
-      return text.startsWith(last.initials) ? text : null;
-    }, 30).catch(() => null);
-    check(kept !== null, "this browser's table beside it holds the score (" +
-      (kept || await localRow()) + ")");
+    // ---- Games played to their game over, each sent after its initials ----
+    // Game n of the page's run: played with fire held until the game over, its initials taken
+    // as they stand, sent, and found in the online table. Returns what the page and the
+    // service said of it.
+    const playAndSend = async (n) => {
+      await evaluate("Module.canvas.focus(), true");
+      await press("5");
+      await press("1", 1);
+      const play = await waitFor("stage 1 of game " + n, async () => {
+        const s = await status();
+        return s.game.mode === "Play" ? s : null;
+      });
+      if ((await status()).game.paused) {
+        await press("Escape");
+        await waitFor("the game going on", async () => !(await status()).game.paused, 30);
+      }
+      await key("keyDown", "z");
+      const over = await waitFor("game " + n + "'s game over", async () => {
+        const s = await status();
+        return s.gameEnds.length >= n ? s : null;
+      }, 900);
+      await key("keyUp", "z");
+      console.log("game " + n + " lasted " + (over.game.frame - play.game.frame) + " frames");
+      await waitFor("the initials entry", async () => (await arcade()).enteringInitials, 120);
+      const entering = await arcade();
+      check(entering.lastGame.game === n && entering.lastGame.awaitingInitials &&
+        (await evaluate("document.querySelector('#online-offer button.send') === null")),
+        "game " + n + ": nothing is offered while the initials are awaited");
+      // Start takes the letters as they stand.
+      await press("1", 1);
+      const entered = await waitFor("the initials", async () => {
+        const a = await arcade();
+        return a.lastGame.game === n && a.lastGame.initials ? a : null;
+      }, 30);
+      const last = entered.lastGame;
+      // (It shows the score at once, with "..." until the initials are in.)
+      const localRows = () => evaluate("Array.prototype.map.call(" +
+        "document.querySelectorAll('#local-table tr'), function (r) { return r.textContent; })");
+      const kept = await waitFor("the local table's row with the initials", async () => {
+        const rows = await localRows();
+        return rows.length >= n && rows.every((r) => r.startsWith(last.initials)) ? rows : null;
+      }, 30).catch(() => null);
+      check(kept !== null, "game " + n + ": this browser's table beside the online one holds " +
+        "its score (" + (kept || await localRows()).join(" | ") + ")");
 
-    // ---- Sent, and its verdict ----
-    const offer = await waitFor("the offer", () => evaluate(
-      "document.querySelector('#online-offer button.send') ? " +
-      "document.getElementById('online-offer').textContent : ''"), 30).catch(() => "");
-    check(offer.includes("Game 1") && offer.includes(last.initials),
-      "after the initials the page offers the game (" + offer + ")");
-    await evaluate("document.querySelector('#online-offer button.send').click(), true");
-    const verdict = await waitFor("the verdict", () => evaluate(
-      "(function () { var v = document.querySelector('#online-verdicts .verdict');" +
-      " return v && !/^(sending|queued)?$/.test(v.dataset.state || '') ?" +
-      " [v.dataset.state, v.textContent] : null; })()"), 300).catch(() => null);
-    check(verdict !== null && verdict[0] === "verified" && verdict[1].includes("replay-verified"),
-      "the page shows the service's verdict: " + (verdict ? verdict[1] : "none"));
+      const offer = await waitFor("the offer", () => evaluate(
+        "document.querySelector('#online-offer button.send') ? " +
+        "document.getElementById('online-offer').textContent : ''"), 30).catch(() => "");
+      check(offer.includes("Game " + n) && offer.includes(last.initials),
+        "after the initials the page offers game " + n + " (" + offer + ")");
+      await evaluate("document.querySelector('#online-offer button.send').click(), true");
+      const verdict = await waitFor("the verdict", () => evaluate(
+        "(function () { var v = document.querySelector('#online-verdicts .verdict');" +
+        " return v && v.textContent.indexOf('Game " + n + ",') === 0 &&" +
+        " !/^(sending|queued)?$/.test(v.dataset.state || '') ?" +
+        " [v.dataset.state, v.textContent] : null; })()"), 300).catch(() => null);
+      check(verdict !== null && verdict[0] === "verified" &&
+        verdict[1].includes("replay-verified"),
+        "the page shows the service's verdict: " + (verdict ? verdict[1] : "none"));
 
-    // ---- The online table: the row and its watch link ----
-    const table = JSON.parse((await get(origin + "/api/table")).body);
-    const row = table.rows.find((r) => r.initials === last.initials && r.game === 1);
-    check(row !== undefined && row.score === last.score, "the online table holds the run with " +
-      "the page's score (" + last.score + "; the service's " + (row ? row.score : "none") + ")");
-    const link = await waitFor("the row's watch link", () => evaluate(
-      "(function () { var a = document.querySelector('#online-table a.watch');" +
-      " return a ? [a.getAttribute('href'), a.closest('tr').textContent] : null; })()"),
+      const table = JSON.parse((await get(origin + "/api/table")).body);
+      const row = table.rows.find((r) => r.initials === last.initials && r.game === n);
+      check(row !== undefined && row.score === last.score, "the online table holds game " + n +
+        " with the page's score (" + last.score + "; the service's " +
+        (row ? row.score : "none") + ")");
+      if (!row) throw new Error("game " + n + " is not in the online table");
+      // The recording the service keeps: the page's own run up to that game's over.
+      const recording = await get(origin + "/api/recordings/" + row.recording);
+      const runFile = path.join(work, "game-" + n + ".input");
+      fs.writeFileSync(runFile, recording.body);
+      const [endFrame, endState] = over.gameEnds[n - 1];
+      const nativeEnd = nativeStates(runFile, [endFrame - 1]).get(endFrame - 1);
+      check(recording.status === 200 && nativeEnd === endState, "the service's recording of " +
+        "game " + n + " replays natively to the page's state at its game over (frame " +
+        endFrame + ": " + endState + ", native " + nativeEnd + ")");
+      return { last, row, runFile, recording: recording.body };
+    };
+    await playAndSend(1);
+    const second = await playAndSend(2);
+    const { last, row, runFile, recording } = second;
+
+    // ---- The online table's rows and their watch links ----
+    const links = await waitFor("both rows' watch links", () => evaluate(
+      "(function () { var a = document.querySelectorAll('#online-table a.watch');" +
+      " return a.length >= 2 ? Array.prototype.map.call(a, function (l) {" +
+      " return [l.getAttribute('href'), l.closest('tr').textContent]; }) : null; })()"),
       60).catch(() => null);
-    check(row !== undefined && link !== null &&
-      link[0] === "#watch=" + row.recording + "&game=1" && link[1].includes("replay-verified"),
-      "the row says replay-verified and has a watch link (" + (link ? link.join(" | ") : "none") +
-      ")");
-    if (!row || !link) throw new Error("no row to watch");
+    const link = links && links.find(([href]) => href === "#watch=" + row.recording + "&game=2");
+    check(links !== null && links.every(([, text]) => text.includes("replay-verified")) &&
+      link !== undefined, "every row says replay-verified and has a watch link (" +
+      (links ? links.map((l) => l.join(" ")).join(" | ") : "none") + ")");
+    if (!link) throw new Error("no row to watch");
     // The page with its tables, for a look (beside the options screen's picture).
     const shot = await page("Page.captureScreenshot", { format: "png" });
     fs.writeFileSync(path.join(root, "build/web-online.png"), Buffer.from(shot.data, "base64"));
 
-    // The recording the service keeps: the page's own run up to the game over.
-    const recording = await get(origin + "/api/recordings/" + row.recording);
-    const runFile = path.join(work, "run.input");
-    fs.writeFileSync(runFile, recording.body);
-    const [endFrame, endState] = over.gameEnds[0];
-    const nativeEnd = nativeStates(runFile, [endFrame - 1]).get(endFrame - 1);
-    check(recording.status === 200 && nativeEnd === endState, "the service's recording replays " +
-      "natively to the page's state at the game over (frame " + endFrame + ": " + endState +
-      ", native " + nativeEnd + ")");
-
     // ---- Watching it from the link ----
-    await evaluate("document.querySelector('#online-table a.watch').click(), true");
-    const began = Number((/^# frame (\d+): a game begins$/m.exec(recording.body) || [])[1]);
+    await evaluate("document.querySelector(" +
+      JSON.stringify("#online-table a.watch[href='" + link[0] + "']") + ").click(), true");
+    // Game 2's beginning, where the watch starts.
+    const began = Number(([...recording.matchAll(/^# frame (\d+): a game begins$/mg)][1] ||
+      [])[1]);
     const watched = await waitFor("the watched run's end", async () => {
       const s = await status().catch(() => null);
       const hash = await evaluate("location.hash").catch(() => "");

@@ -1,7 +1,7 @@
 // The page in a real browser: headless Chromium (tests/web/browser.js) loads build/web/site
 // from a server on 127.0.0.1 and plays:
 //   - the title appears (and how long it took from the page's start), its state and screen
-//     the native runner's at the same frame;
+//     the native runner's at the same frame, and no online table (no score service here);
 //   - the page's Options button opens the options screen over the title; Escape closes it;
 //   - a coin gives a credit, and start spends it on stage 1; the ship moves and fires under
 //     synthetic keys;
@@ -90,6 +90,11 @@ async function main() {
       title.game.screen + "; native " + nativeTitle.state + ", " + nativeTitle.screen + ")");
     check(title.presentation === "upright" && title.scale === 3,
       "upright at a whole-number scale: " + title.presentation + " x" + title.scale);
+    // A plain web server has no score table: the page looks for one (answered by the time
+    // the game runs) and shows nothing of it.
+    check(await evaluate("document.getElementById('online').hidden && " +
+      "!document.body.classList.contains('online')"),
+      "served by a plain web server, the page shows no online table");
     await page("Runtime.evaluate", { expression: "Module.canvas.focus()" });
 
     // ---- The options screen from the page's button, drawn over the title, and back ----
