@@ -16,7 +16,7 @@ var arcwingOnline = {
   arcade: null,     // the game's last answer of arcwing_arcade
   localKey: "",     // what the local table last showed
   offered: {},      // "recording:game" of every game offered in this page
-  pending: null,    // the game on offer: { key, game, score, initials, recording }
+  offers: [],       // games on offer, oldest first: { key, game, score, initials, recording }
   submissions: [],  // sent this page: { id, game, score, initials, state, reason, element }
 };
 
@@ -112,6 +112,7 @@ function arcwingShowLocalTable(entries) {
 
 // A link that plays a run of the table in this page, from the beginning of its game.
 function arcwingWatchLink(row) {
+  if (!/^[0-9a-f]{64}$/.test(row.recording) || !(row.game >= 1)) return "";
   var link = arcwingElement("a", "watch", "watch");
   link.href = "#watch=" + row.recording + "&game=" + row.game;
   link.title = "Watch this run, replayed from its recorded button events";
@@ -163,20 +164,30 @@ function arcwingInitialsFor(pending) {
   return arcwingValidInitials(asked) ? asked : "";
 }
 
-function arcwingShowOffer() {
+// Every game on offer, each with its own button: a game not sent yet stays on offer while
+// the next is played.
+function arcwingShowOffers() {
   var offer = arcwingOnline.offer;
   offer.textContent = "";
-  var pending = arcwingOnline.pending;
-  if (!pending) return;
-  offer.appendChild(arcwingElement("span", "Game " + pending.game + " of this run: " +
-    arcwingScoreText(pending.score) + (pending.initials ? " (" + pending.initials + ") " : " ")));
-  var send = arcwingElement("button", "Send to the online table", "send");
-  send.type = "button";
-  send.addEventListener("click", function () {
-    arcwingSubmit(pending);
-    Module.canvas.focus();
+  arcwingOnline.offers.forEach(function (pending) {
+    var line = arcwingElement("div", "Game " + pending.game + " of this run: " +
+      arcwingScoreText(pending.score) + (pending.initials ? " (" + pending.initials + ") " : " "),
+      "offer");
+    var send = arcwingElement("button", "Send to the online table", "send");
+    send.type = "button";
+    send.addEventListener("click", function () {
+      arcwingSubmit(pending);
+      Module.canvas.focus();
+    });
+    line.appendChild(send);
+    offer.appendChild(line);
   });
-  offer.appendChild(send);
+}
+
+function arcwingOffer(pending, on) {
+  arcwingOnline.offers = arcwingOnline.offers.filter(function (o) { return o !== pending; });
+  if (on) arcwingOnline.offers.push(pending);
+  arcwingShowOffers();
 }
 
 // Watches the game for a finished game to offer: one that ended in a game over with a score,
@@ -197,9 +208,8 @@ function arcwingLookAtGame() {
     return;
   }
   arcwingOnline.offered[key] = true;
-  arcwingOnline.pending = { key: key, game: last.game, score: last.score,
-    initials: last.initials, recording: arcade.recording };
-  arcwingShowOffer();
+  arcwingOffer({ key: key, game: last.game, score: last.score, initials: last.initials,
+    recording: arcade.recording }, true);
 }
 
 function arcwingVerdictText(s) {
@@ -237,10 +247,7 @@ function arcwingSubmit(pending) {
     arcwingSetStatus("The run's recording does not hold game " + pending.game + " whole.");
     return;
   }
-  if (arcwingOnline.pending === pending) {
-    arcwingOnline.pending = null;
-    arcwingShowOffer();
-  }
+  arcwingOffer(pending, false);
   try {
     localStorage.setItem("arcwing-initials", initials);
   } catch (e) {
@@ -273,8 +280,7 @@ function arcwingSubmit(pending) {
     entry.element.textContent = "Game " + pending.game + " was not taken: " + error.message;
     entry.element.className = "verdict not-sent";
     entry.element.dataset.state = "not-sent";
-    // It may be sent again.
-    delete arcwingOnline.offered[pending.key];
+    arcwingOffer(pending, true);  // it may be sent again
   });
 }
 

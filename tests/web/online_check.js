@@ -3,7 +3,8 @@
 // port serving build/web/site, one worker), and the page
 //   - finds the service and shows the online table beside this browser's own;
 //   - plays two games to their game over (fire held, the ship left to its fate), takes each
-//     one's initials, and offers it to the service;
+//     one's initials, and offers each to the service (the first still on offer while the
+//     second is played);
 //   - sends each and shows its verdict, replay-verified;
 //   - lists both in the online table, with the page's scores and a "watch" link; the
 //     recording the service gives back replays natively to the page's own state at the game
@@ -127,11 +128,15 @@ async function main() {
     check(online, "the page served by the score service shows the online table beside this " +
       "browser's own");
 
-    // ---- Games played to their game over, each sent after its initials ----
+    // ---- Games played to their game over, then sent ----
+    // The text of game n's offer, or "".
+    const offerOf = (n) => evaluate("(function () { var o = Array.prototype.filter.call(" +
+      "document.querySelectorAll('#online-offer .offer'), function (e) {" +
+      " return e.textContent.indexOf('Game " + n + " of') === 0; })[0];" +
+      " return o && o.querySelector('button.send') ? o.textContent : ''; })()");
     // Game n of the page's run: played with fire held until the game over, its initials taken
-    // as they stand, sent, and found in the online table. Returns what the page and the
-    // service said of it.
-    const playAndSend = async (n) => {
+    // as they stand; the page offers it.
+    const playGame = async (n) => {
       await evaluate("Module.canvas.focus(), true");
       await press("5");
       await press("1", 1);
@@ -153,8 +158,7 @@ async function main() {
       await waitFor("the initials entry", async () => (await arcade()).enteringInitials, 120);
       const entering = await arcade();
       check(entering.lastGame.game === n && entering.lastGame.awaitingInitials &&
-        (await evaluate("document.querySelector('#online-offer button.send') === null")),
-        "game " + n + ": nothing is offered while the initials are awaited");
+        (await offerOf(n)) === "", "game " + n + " is not offered while its initials are awaited");
       // Start takes the letters as they stand.
       await press("1", 1);
       const entered = await waitFor("the initials", async () => {
@@ -172,12 +176,18 @@ async function main() {
       check(kept !== null, "game " + n + ": this browser's table beside the online one holds " +
         "its score (" + (kept || await localRows()).join(" | ") + ")");
 
-      const offer = await waitFor("the offer", () => evaluate(
-        "document.querySelector('#online-offer button.send') ? " +
-        "document.getElementById('online-offer').textContent : ''"), 30).catch(() => "");
-      check(offer.includes("Game " + n) && offer.includes(last.initials),
+      const offer = await waitFor("the offer", () => offerOf(n), 30).catch(() => "");
+      check(offer.includes(last.initials),
         "after the initials the page offers game " + n + " (" + offer + ")");
-      await evaluate("document.querySelector('#online-offer button.send').click(), true");
+      return { last, over };
+    };
+    // Game n sent from its offer: its verdict, its row in the online table, the recording the
+    // service keeps. Returns what the service said of it.
+    const sendGame = async (n, { last, over }) => {
+      await evaluate("(function () { Array.prototype.filter.call(" +
+        "document.querySelectorAll('#online-offer .offer'), function (e) {" +
+        " return e.textContent.indexOf('Game " + n + " of') === 0; })[0]" +
+        ".querySelector('button.send').click(); return true; })()");
       const verdict = await waitFor("the verdict", () => evaluate(
         "(function () { var v = document.querySelector('#online-verdicts .verdict');" +
         " return v && v.textContent.indexOf('Game " + n + ",') === 0 &&" +
@@ -204,9 +214,14 @@ async function main() {
         endFrame + ": " + endState + ", native " + nativeEnd + ")");
       return { last, row, runFile, recording: recording.body };
     };
-    await playAndSend(1);
-    const second = await playAndSend(2);
-    const { last, row, runFile, recording } = second;
+    const first = await playGame(1);
+    const second = await playGame(2);
+    check((await offerOf(1)) !== "" && (await offerOf(2)) !== "",
+      "a game not sent yet stays on offer while the next is played");
+    await sendGame(1, first);
+    check((await offerOf(1)) === "" && (await offerOf(2)) !== "",
+      "a game sent leaves the offers; the other stays");
+    const { last, row, runFile, recording } = await sendGame(2, second);
 
     // ---- The online table's rows and their watch links ----
     const links = await waitFor("both rows' watch links", () => evaluate(
