@@ -62,7 +62,8 @@ TEST(SubmissionClaims, TheChosenGamesMarksAndVersionAreRead) {
 }
 
 TEST(SubmissionInitials, OnlyWhatTheTableShows) {
-    for (const char* good : {"A", "AB", "ABC", "A.1", "-AA", "..."}) EXPECT_TRUE(validInitials(good)) << good;
+    for (const char* good : {"A", "AB", "ABC", "A.1", "-AA", "..."})
+        EXPECT_TRUE(validInitials(good)) << good;
     for (const char* bad : {"", "ABCD", "ab", "A<", "A B"}) EXPECT_FALSE(validInitials(bad)) << bad;
 }
 
