@@ -190,11 +190,20 @@ void Cabinet::afterLiveFrame(GameMode before) {
     if (over || abandoned) {
         const long score = live_.ship.score;
         // The score first: its save must not wait behind the recording's forcing to the disk.
-        if (over && scoreGame(score)) {
+        const bool entered = over && scoreGame(score);
+        if (entered) {
             scoreWorker_.finishWithin(kGameOverWaitMilliseconds);
         }
         recorder_.gameEnded(frame, score,
                             abandoned ? RunRecorder::Ending::Abandoned : RunRecorder::Ending::Over);
+        if (over) {
+            lastGame_ = FinishedGame{};
+            // A recording that stopped on a failed write does not hold this game.
+            lastGame_.game = recorder_.recording() ? recorder_.games() : 0;
+            lastGame_.score = score;
+            lastGame_.endFrame = frame;
+            lastGame_.awaitingInitials = entered;
+        }
     }
     // The initials are asked for once the game-over picture has had its time.
     if (pendingEntry_ && now == GameMode::Title) {
@@ -234,6 +243,10 @@ void Cabinet::finishEntry() {
 
 void Cabinet::keepScore(const std::string& initials) {
     pending_.initials = initials;
+    if (lastGame_.awaitingInitials) {
+        lastGame_.awaitingInitials = false;
+        lastGame_.initials = initials;
+    }
     table_.remove(pending_);
     highlight_ = table_.insert(pending_);
     tableAfterEntry_ = kTableAfterEntryFrames;

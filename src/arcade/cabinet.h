@@ -51,6 +51,16 @@ struct CabinetOptions {
     std::function<void(const KeptScore&)> scoreKept;
 };
 
+// The last game that ended in a game over, for a front-end that offers its score elsewhere
+// (the page sends it to a score service with the run's recording).
+struct FinishedGame {
+    int game = 0;  // which of the recording's games, from 1; 0: none yet, or not recorded
+    long score = 0;
+    long endFrame = 0;              // the frame of its game over
+    bool awaitingInitials = false;  // its score entered the table; the initials are not in yet
+    std::string initials;           // as the table keeps them; empty when it did not enter
+};
+
 class Cabinet {
   public:
     Cabinet(GameState& live, CabinetOptions options);
@@ -88,6 +98,7 @@ class Cabinet {
     const ScoreTable& table() const { return table_; }
     AttractScreen attractScreen() const { return attract_.screen(); }
     bool enteringInitials() const { return entering_; }
+    const FinishedGame& lastGameOver() const { return lastGame_; }
     // Which of the arcade's screens covers the live game (the desktop's keys follow it).
     ArcadeOverlay overlay() const;
 
@@ -148,6 +159,7 @@ class Cabinet {
     int pendingGame_ = 0;    // which of them made the pending score
     bool pendingEntry_ = false;
     ScoreEntry pending_;  // the last game's score that entered the table
+    FinishedGame lastGame_;
     int pendingPlace_ = -1;
     bool entering_ = false;
     int highlight_ = -1;       // the newest entry's place while the table shows it

@@ -297,6 +297,7 @@ void RunRecorder::gameBegan(long frame) {
         }
     }
     lastPush_ = frame;
+    ++games_;
     line("# frame %ld: a game begins\n", frame);
 }
 

@@ -64,6 +64,9 @@ class RunRecorder {
     const std::string& fileName() const { return fileName_; }
     const std::string& folder() const { return folder_; }
     long bestScore() const { return best_; }
+    // Games the file holds the beginning of, so far: the one playing (or last played) is
+    // this one of the recording's games, counted from 1.
+    int games() const { return games_; }
     // Problems met since the last call (at most one: after a failed write, recording stops).
     std::vector<std::string> takeWarnings();
 
@@ -97,6 +100,7 @@ class RunRecorder {
     std::string fileName_;
     long bestOffset_ = 0;  // where the header's best score is written, in bytes
     long best_ = 0;
+    int games_ = 0;
     std::vector<std::string> warnings_;
 };
 

@@ -6,7 +6,9 @@
 // browser's storage.
 //
 // The page passes the desktop's command-line options as the program's arguments (page.js):
-// --watch FILE watches a recording instead of playing, as `arcwing --watch` does.
+// --watch FILE watches a recording instead of playing, as `arcwing --watch` does. Two are the
+// page's own: --hold N stops watching after frame N, --game N watches from the beginning of
+// the recording's game N (a run from the online table).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "arcade/session.h"
 #include "desktop/display_pacing.h"
 #include "desktop/session_events.h"
+#include "record/claims.h"
 #include "shell/assets.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -110,6 +114,7 @@ struct Page : SessionFrontEnd {
     // page's tests to replay the recording against.
     std::vector<std::pair<long, std::uint64_t>> gameEnds;
     std::string status;  // arcwing_status()'s answer
+    std::string arcade;  // arcwing_arcade()'s answer
 
     Page(std::unique_ptr<GameState> started, const Bindings& bindings)
         : game(std::move(started)),
@@ -220,17 +225,34 @@ void startTimerIfNoTicks(void*) {
     }
 }
 
-// The desktop's command line, given by page.js, less --hold N, the page's own. False when it
+// The page's own options, taken out of the command line before the desktop's reader sees it.
+struct PageOptions {
+    long holdAt = -1;  // --hold N
+    int game = 0;      // --game N; 0: watch from the recording's start
+};
+
+// The desktop's command line, given by page.js, less the page's own options. False when it
 // is wrong (told on the page).
-bool readPageOptions(int argc, char** argv, CommandLine& line, long& holdAt) {
+bool readPageOptions(int argc, char** argv, CommandLine& line, PageOptions& own) {
     std::vector<const char*> args(argv, argv + argc);
-    for (std::size_t i = 1; i + 1 < args.size(); ++i) {
-        if (std::string(args[i]) == "--hold") {
-            holdAt = std::strtol(args[i + 1], nullptr, 10);
-            args.erase(args.begin() + static_cast<long>(i),
-                       args.begin() + static_cast<long>(i) + 2);
-            break;
+    for (std::size_t i = 1; i + 1 < args.size();) {
+        const std::string option = args[i];
+        long value = 0;
+        if (option != "--hold" && option != "--game") {
+            ++i;
+            continue;
         }
+        if (!parseWholeNumberText(args[i + 1], value) || (option == "--game" && value < 1)) {
+            page_status(
+                ("The page's options are wrong: " + option + " takes a whole number").c_str());
+            return false;
+        }
+        if (option == "--hold") {
+            own.holdAt = value;
+        } else {
+            own.game = static_cast<int>(value);
+        }
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
     }
     std::string error;
     if (parseCommandLine(static_cast<int>(args.size()), args.data(), line, error) !=
@@ -239,6 +261,21 @@ bool readPageOptions(int argc, char** argv, CommandLine& line, long& holdAt) {
         page_status(("The page's options are wrong: " + error).c_str());
         return false;
     }
+    return true;
+}
+
+// Watching from the beginning of the recording's game N, as its claims place it. False with
+// the reason when the recording claims no such game.
+bool watchFromGame(int game, WatchChoice& watch) {
+    std::ifstream file(watch.script.path);
+    const RunClaims claims = readClaims(file);
+    GameMark began, ended;
+    if (!claimedGame(claims, game, began, ended)) {
+        watch.error =
+            "The recording holds no game " + std::to_string(game) + " from beginning to end.";
+        return false;
+    }
+    watch.startFrame = began.frame;
     return true;
 }
 
@@ -311,17 +348,51 @@ EMSCRIPTEN_KEEPALIVE const char* arcwing_status() {
     return page->status.c_str();
 }
 
+// For the page's online table (online.js), as one line of JSON: the run's recording, its last
+// game over (which of the recording's games, its score, its initials once the table has them),
+// whether initials are being entered, and this browser's own high-score table. "{}" while
+// watching.
+EMSCRIPTEN_KEEPALIVE const char* arcwing_arcade() {
+    if (page == nullptr || !page->session || page->session->cabinet() == nullptr) {
+        return "{}";
+    }
+    const Cabinet& cabinet = *page->session->cabinet();
+    const RunRecorder& recorder = cabinet.recorder();
+    const FinishedGame& last = cabinet.lastGameOver();
+    std::string text =
+        "{\"recording\":" +
+        jsonQuoted(recorder.fileName().empty() ? ""
+                                               : recorder.folder() + "/" + recorder.fileName()) +
+        ",\"lastGame\":{\"game\":" + std::to_string(last.game) +
+        ",\"score\":" + std::to_string(last.score) +
+        ",\"endFrame\":" + std::to_string(last.endFrame) +
+        ",\"awaitingInitials\":" + (last.awaitingInitials ? "true" : "false") +
+        ",\"initials\":" + jsonQuoted(last.initials) +
+        "},\"enteringInitials\":" + (cabinet.enteringInitials() ? "true" : "false") +
+        ",\"table\":[";
+    const std::vector<ScoreEntry>& entries = cabinet.table().entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        text += (i ? ",{\"initials\":" : "{\"initials\":") + jsonQuoted(entries[i].initials) +
+                ",\"score\":" + std::to_string(entries[i].score) +
+                ",\"date\":" + jsonQuoted(entries[i].date) + "}";
+    }
+    text += "]}";
+    page->arcade = std::move(text);
+    return page->arcade.c_str();
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
     CommandLine line;
-    long holdAt = -1;
-    if (!readPageOptions(argc, argv, line, holdAt)) {
+    PageOptions pageOptions;
+    if (!readPageOptions(argc, argv, line, pageOptions)) {
         return 2;
     }
     const StartingSettings start = loadStartingSettings(line);
     WatchChoice watch;
-    if (readRecordingToWatch(line, watch) != 0) {
+    if (readRecordingToWatch(line, watch) != 0 ||
+        (watch.watching && pageOptions.game > 0 && !watchFromGame(pageOptions.game, watch))) {
         page_status(watch.error.c_str());
         return 2;
     }
@@ -330,7 +401,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     page = new Page(std::move(game), start.settings.bindings);
-    page->holdAt = holdAt;
+    page->holdAt = pageOptions.holdAt;
     page->session = std::make_unique<ArcadeSession>(
         *page->game, *page, start, SessionRules{/*fullscreenToggles=*/false, /*closeEnds=*/false});
     if (!page->session->show()) {

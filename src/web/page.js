@@ -1,6 +1,7 @@
 // The page around the game (index.html): the player's files kept in the browser's storage,
 // the fullscreen button and F11, the list of recorded runs to download, opening a recording
-// to watch, and the status line. The game itself is arcwing.js (src/web/main.cpp).
+// to watch, and the status line. The game itself is arcwing.js (src/web/main.cpp); the online
+// table, when a score service served the page, is online.js.
 "use strict";
 
 // Where the game keeps the player's files: its home, as on the desktop (XDG folders under
@@ -137,17 +138,32 @@ document.getElementById("open-recording").addEventListener("change", function (e
 //   ?watch           the one opened with the button (kept for this tab)
 //   ?watch=URL       one fetched from the same site (the tests open the golden replays so)
 //   &hold=N          watching stops after frame N, the picture held (for a screenshot)
+//   #watch=SHA256&game=N
+//                    a run of the online table, fetched from the score service that served
+//                    the page, watched from the beginning of the recording's game N
 var arcwingQuery = new URLSearchParams(location.search);
+var arcwingHash = new URLSearchParams(location.hash.slice(1));
+var arcwingOnlineRun = /^[0-9a-f]{64}$/.test(arcwingHash.get("watch") || "")
+  ? arcwingHash.get("watch") : "";
+var arcwingWatching = arcwingQuery.has("watch") || arcwingOnlineRun !== "";
 var arcwingArguments = [];
-if (arcwingQuery.has("watch")) {
+if (arcwingWatching) {
   arcwingArguments.push("--watch", "/tmp/watch.input");
   if (/^[0-9]+$/.test(arcwingQuery.get("hold") || "")) {
     arcwingArguments.push("--hold", arcwingQuery.get("hold"));
   }
+  if (arcwingOnlineRun && /^[1-9][0-9]{0,5}$/.test(arcwingHash.get("game") || "")) {
+    arcwingArguments.push("--game", arcwingHash.get("game"));
+  }
 }
+// The game runs once per page: another address in the page's fragment (a "watch" link of the
+// online table, or back to playing) starts the page again with it.
+window.addEventListener("hashchange", function () {
+  location.reload();
+});
 // Where the recording comes from; written into the game's files before it starts.
 function arcwingFetchRecording() {
-  var from = arcwingQuery.get("watch");
+  var from = arcwingOnlineRun ? "api/recordings/" + arcwingOnlineRun : arcwingQuery.get("watch");
   if (from) {
     return fetch(from).then(function (response) {
       if (!response.ok) throw new Error(from + ": " + response.status);
@@ -195,7 +211,7 @@ var Module = {
       if (error) console.warn("arcwing: the browser's storage could not be read:", error);
       removeRunDependency("arcwing-storage");
     });
-    if (arcwingQuery.has("watch")) {
+    if (arcwingWatching) {
       addRunDependency("arcwing-recording");
       arcwingFetchRecording().then(function (text) {
         FS.writeFile("/tmp/watch.input", text);

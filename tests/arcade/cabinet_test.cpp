@@ -42,6 +42,8 @@ struct Session {
     std::string runFile;  // the recording's path
     ScoreTable table;
     std::vector<std::string> warnings;
+    FinishedGame lastGame;  // as the cabinet told it at the end
+    int games = 0;          // games the recording holds the beginning of
 };
 
 std::string hex(std::uint64_t value) {
@@ -112,6 +114,8 @@ Session runSession(const std::vector<Press>& presses, long frames, int idleFrame
                               ? ""
                               : options.replaysFolder + "/" + cabinet.recorder().fileName();
         session.table = cabinet.table();
+        session.lastGame = cabinet.lastGameOver();
+        session.games = cabinet.recorder().games();
     }
     releaseMedia(live->media);
     SDL_FreeSurface(live->media.canvas.screen);
@@ -189,12 +193,14 @@ TEST(Cabinet, AScoreThatEntersTheTableAsksForInitials) {
 
     TempFolder data;
     long entryBegan = -1;
+    FinishedGame duringEntry;  // the last game over as told while its initials were awaited
     const auto player = [&](Cabinet& cabinet, const GameState& live, long frame) {
         if (!cabinet.enteringInitials()) {
             return;
         }
         if (entryBegan < 0) {
             entryBegan = frame;
+            duringEntry = cabinet.lastGameOver();
             EXPECT_EQ(live.mode, GameMode::Title) << "after the game-over picture";
         }
         // The arcade way: two steps up the letters, a coin in between, then fire thrice.
@@ -237,6 +243,21 @@ TEST(Cabinet, AScoreThatEntersTheTableAsksForInitials) {
     EXPECT_EQ(kept[0].score, entry.score);
     EXPECT_EQ(problem, "");
     EXPECT_NE(sendable.find("game over, score " + std::to_string(entry.score)), std::string::npos);
+
+    // The finished game as a front-end offers it elsewhere: the recording's first game, its
+    // score, awaiting its initials during the entry and holding them after.
+    EXPECT_EQ(duringEntry.game, 1);
+    EXPECT_EQ(duringEntry.score, entry.score);
+    EXPECT_TRUE(duringEntry.awaitingInitials);
+    EXPECT_EQ(duringEntry.initials, "");
+    EXPECT_EQ(s.lastGame.game, 1);
+    EXPECT_EQ(s.lastGame.score, entry.score);
+    EXPECT_FALSE(s.lastGame.awaitingInitials);
+    EXPECT_EQ(s.lastGame.initials, "CAA");
+    EXPECT_NE(readText(s.runFile).find("# frame " + std::to_string(s.lastGame.endFrame) +
+                                       ": game over, score " + std::to_string(entry.score)),
+              std::string::npos)
+        << "the game over's frame is the recording's";
 
     // The entry's buttons never reached the game; the coin did, and the recording says so.
     EXPECT_EQ(replayedState(s.runFile, kFrames), hex(s.liveHashes.back()));
@@ -307,6 +328,11 @@ TEST(Cabinet, ANextGameBegunAtOnceKeepsTheScore) {
     ASSERT_EQ(s.table.entries().size(), 1u);
     EXPECT_EQ(s.table.entries()[0].initials, "AAA");
     EXPECT_EQ(s.credits.back(), 0) << "the credit went into the next game";
+    // The next game is under way: the last game over is still the first, with its letters.
+    EXPECT_EQ(s.games, 2);
+    EXPECT_EQ(s.lastGame.game, 1);
+    EXPECT_EQ(s.lastGame.initials, "AAA");
+    EXPECT_FALSE(s.lastGame.awaitingInitials);
 }
 
 std::vector<Press> autopilotPresses() {

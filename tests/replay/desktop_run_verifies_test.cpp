@@ -1,6 +1,7 @@
 // A run recorded by the desktop program itself, not by the runner: the autopilot's game fed
 // through the arcade (the initials entry after it included), kept by its recorder with the
-// game's own claims, passes the runner's verification; and the same run with its score raised
+// game's own claims, passes the runner's verification; so does the run cut just after its game
+// over, as the page sends a game while its run goes on; and the same run with its score raised
 // by one does not.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -81,7 +82,18 @@ TEST(DesktopRun, TheGamesOwnRecordingVerifiesAndARaisedScoreDoesNot) {
     std::ifstream in(run);
     std::stringstream text;
     text << in.rdbuf();
-    std::string raised = text.str();
+    const std::string whole = text.str();
+
+    // Up to the game over's line: no closing line, the run still going on.
+    const std::size_t over = whole.find("game over, score 23502\n");
+    ASSERT_NE(over, std::string::npos) << whole;
+    const std::string cutPath = folder.path() + "/cut.input";
+    std::ofstream(cutPath) << whole.substr(0, whole.find('\n', over) + 1);
+    const std::string cut = verify(cutPath);
+    EXPECT_NE(cut.find("{\"verdict\":\"verified\""), std::string::npos) << cut;
+    EXPECT_NE(cut.find("\"end\":\"game over\",\"score\":23502"), std::string::npos) << cut;
+
+    std::string raised = whole;
     const std::size_t at = raised.find("game over, score 23502");
     ASSERT_NE(at, std::string::npos) << "the recorder notes the game over with its score";
     raised.replace(at, 22, "game over, score 23503");

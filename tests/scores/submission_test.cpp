@@ -64,7 +64,8 @@ TEST(SubmissionClaims, TheChosenGamesMarksAndVersionAreRead) {
 }
 
 TEST(SubmissionInitials, OnlyWhatTheTableShows) {
-    for (const char* good : {"A", "AB", "ABC", "A.1"}) EXPECT_TRUE(validInitials(good)) << good;
+    for (const char* good : {"A", "AB", "ABC", "A.1", "-AA", "..."})
+        EXPECT_TRUE(validInitials(good)) << good;
     for (const char* bad : {"", "ABCD", "ab", "A<", "A B"}) EXPECT_FALSE(validInitials(bad)) << bad;
     // Whatever a player can enter on the game's initials screen, the service takes.
     for (const char letter : std::string(kInitialLetters)) {

@@ -1,7 +1,7 @@
-// The page in a real browser: headless Chromium, driven through the DevTools protocol over a
-// pipe (no packages needed), loads build/web/site from a server on 127.0.0.1 and plays:
+// The page in a real browser: headless Chromium (tests/web/browser.js) loads build/web/site
+// from a server on 127.0.0.1 and plays:
 //   - the title appears (and how long it took from the page's start), its state and screen
-//     the native runner's at the same frame;
+//     the native runner's at the same frame, and no online table (no score service here);
 //   - the page's Options button opens the options screen over the title; Escape closes it;
 //   - a coin gives a credit, and start spends it on stage 1; the ship moves and fires under
 //     synthetic keys;
@@ -17,11 +17,12 @@
 //
 // usage: node tests/web/page_check.js NATIVE_RUNNER   (run from the source tree)
 "use strict";
-const { spawn, spawnSync, execFileSync } = require("child_process");
+const { spawnSync, execFileSync } = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
+const { Browser, waitFor, openTab } = require("./browser");
 
 const root = process.cwd();
 const site = path.join(root, "build/web/site");
@@ -62,116 +63,15 @@ function serve(request, response) {
   fs.createReadStream(file).pipe(response);
 }
 
-// ---- The DevTools protocol over Chromium's pipe (fd 3 in, fd 4 out, NUL-separated) ------
-class Browser {
-  constructor() {
-    this.process = spawn("/usr/bin/chromium", [
-      "--headless", "--no-sandbox", "--remote-debugging-pipe", "--no-first-run",
-      "--user-data-dir=" + path.join(work, "profile"), "--window-size=900,1200",
-      "--enable-unsafe-swiftshader", "--mute-audio", "about:blank",
-    ], { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
-    this.next = 1;
-    this.waiting = new Map();
-    this.events = [];
-    this.buffer = "";
-    this.stderr = "";
-    this.process.stderr.on("data", (d) => { this.stderr += d; });
-    this.process.stdio[4].on("data", (chunk) => {
-      this.buffer += chunk.toString("utf8");
-      let end;
-      while ((end = this.buffer.indexOf("\0")) >= 0) {
-        const message = JSON.parse(this.buffer.slice(0, end));
-        this.buffer = this.buffer.slice(end + 1);
-        if (message.id && this.waiting.has(message.id)) {
-          const { resolve, reject } = this.waiting.get(message.id);
-          this.waiting.delete(message.id);
-          if (message.error) reject(new Error(JSON.stringify(message.error)));
-          else resolve(message.result);
-        } else if (message.method) {
-          this.events.push(message);
-        }
-      }
-    });
-  }
-  send(method, params = {}, sessionId = undefined) {
-    const id = this.next++;
-    const message = { id, method, params };
-    if (sessionId) message.sessionId = sessionId;
-    this.process.stdio[3].write(JSON.stringify(message) + "\0");
-    return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
-  }
-  // Ends the browser and waits until it is gone: until then it may still be writing into its
-  // profile, and removing the work folder under it fails. Asked over the protocol first; a
-  // browser that has not gone after a while is killed.
-  async close() {
-    const child = this.process;
-    if (child.exitCode !== null || child.signalCode !== null) return;
-    const gone = new Promise((resolve) => child.once("exit", resolve));
-    child.stdio[3].on("error", () => child.kill());
-    this.send("Browser.close");  // its answer may never come: the browser is gone first
-    const timer = setTimeout(() => child.kill("SIGKILL"), 30000);
-    await gone;
-    clearTimeout(timer);
-  }
-}
-
-const sleepTick = () => new Promise((r) => setTimeout(r, 50));
-async function waitFor(what, probe, seconds = 120) {
-  const until = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > until) throw new Error("timed out waiting for " + what);
-    await sleepTick();
-  }
-}
-
 async function main() {
   const server = http.createServer(serve);
   await new Promise((r) => server.listen(0, "127.0.0.1", r));
   const origin = "http://127.0.0.1:" + server.address().port;
-  const browser = new Browser();
+  const browser = new Browser(path.join(work, "profile"));
   try {
-    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
-    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-    const page = (method, params) => browser.send(method, params, sessionId);
-    await page("Page.enable");
-    await page("Runtime.enable");
+    const { page, evaluate, status, key, press, open } = await openTab(browser, origin);
     await browser.send("Browser.setDownloadBehavior",
       { behavior: "allow", downloadPath: path.join(work, "downloads"), eventsEnabled: true });
-    const evaluate = async (expression) => {
-      const r = await page("Runtime.evaluate", { expression, returnByValue: true });
-      if (r.exceptionDetails) throw new Error(expression + ": " + r.exceptionDetails.text);
-      return r.result.value;
-    };
-    const status = async () => {
-      const text = await evaluate(
-        "typeof Module !== 'undefined' && Module.calledRun && Module._arcwing_status ? " +
-        "Module.ccall('arcwing_status', 'string', [], []) : ''");
-      return text ? JSON.parse(text) : null;
-    };
-    const keyCodes = { Escape: 27, "5": 53, "1": 49, z: 90, ArrowLeft: 37, ArrowUp: 38, Backspace: 8,
-      Enter: 13, a: 65 };
-    const codes = { Escape: "Escape", "5": "Digit5", "1": "Digit1", z: "KeyZ", ArrowLeft: "ArrowLeft",
-      ArrowUp: "ArrowUp", Backspace: "Backspace", Enter: "Enter", a: "KeyA" };
-    const key = (type, k) => page("Input.dispatchKeyEvent", {
-      type, key: k, code: codes[k], windowsVirtualKeyCode: keyCodes[k],
-      text: type === "keyDown" && k.length === 1 ? k : undefined });
-    // A key held until the game has seen it for a few frames, then let go.
-    const press = async (k, frames = 3) => {
-      const before = (await status()).frames;
-      await key("keyDown", k);
-      await waitFor("frames with " + k + " held", async () => (await status()).frames >= before + frames);
-      await key("keyUp", k);
-      const after = (await status()).frames;
-      await waitFor("a frame after " + k, async () => (await status()).frames > after);
-    };
-    const open = async (query) => {
-      const started = Date.now();
-      await page("Page.navigate", { url: origin + "/" + query });
-      await waitFor("the game's start", status);
-      return started;
-    };
 
     // ---- The title, coin and start, the ship ----
     const started = await open("");
@@ -190,6 +90,11 @@ async function main() {
       title.game.screen + "; native " + nativeTitle.state + ", " + nativeTitle.screen + ")");
     check(title.presentation === "upright" && title.scale === 3,
       "upright at a whole-number scale: " + title.presentation + " x" + title.scale);
+    // A plain web server has no score table: the page looks for one (answered by the time
+    // the game runs) and shows nothing of it.
+    check(await evaluate("document.getElementById('online').hidden && " +
+      "!document.body.classList.contains('online')"),
+      "served by a plain web server, the page shows no online table");
     await page("Runtime.evaluate", { expression: "Module.canvas.focus()" });
 
     // ---- The options screen from the page's button, drawn over the title, and back ----
