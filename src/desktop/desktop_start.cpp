@@ -101,7 +101,9 @@ void quitOnLostDisplay(ArcadeSession& session) {
 }
 
 void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session) {
-    if (!session.quit()) {
+    const bool saved = session.quit();
+    quitSaved();  // a logout waiting on the game may end it now
+    if (!saved) {
         std::fflush(stderr);
         std::_Exit(1);
     }
