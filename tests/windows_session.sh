@@ -101,6 +101,7 @@ rw_wait_frames 30
 echo "ending the session while the game plays (frame $(rw_frame))"
 x wine wineboot --end-session >"$out/wineboot.log" 2>&1 ||
   echo "(wineboot --end-session: status $?)"
+# Wine ends the game's process once it has answered (the shell may report it "Killed").
 rw_wait "the game to end with the session" rw_gone
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
