@@ -9,9 +9,8 @@
 # text, so a new Debian version, a new emscripten or a changed recipe builds a fresh set and
 # an unchanged one is reused without touching the network. Prints the folder on its last line.
 #
-# The sources come through apt-get with an APT configuration of its own in a temporary folder
-# (the machine's package lists and source lines stay as they are): the machine's Debian
-# archives with deb-src lines, the same versions as the machine's own packages.
+# The sources come from Debian's archives through scripts/lib/debian-sources.sh, as the
+# Windows build's do.
 #
 # Each library is compiled straight from its source files with emcc, as emscripten's own SDL
 # ports do: SDL's configure step under emcmake tests the compiler hundreds of times and takes
@@ -26,29 +25,17 @@ jobs="${ARCWING_JOBS:-$(nproc)}"
 # emcc's optimiser runs acorn, which Debian keeps in node's system folder.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
-# Source package, and the binary package whose version this machine would install.
-sources=(
-  "libsdl2 libsdl2-2.0-0"
-  "libsdl2-image libsdl2-image-2.0-0"
-  "libsdl2-mixer libsdl2-mixer-2.0-0"
-  "zlib zlib1g"
-  "libpng1.6 libpng16-16"
-)
+# shellcheck source=scripts/lib/debian-sources.sh
+. scripts/lib/debian-sources.sh
 
-versions=()
-for pair in "${sources[@]}"; do
-  read -r source binary <<<"$pair"
-  version=$(apt-cache policy "$binary" | awk '/Candidate:/ { print $2 }')
-  if [ -z "$version" ] || [ "$version" = "(none)" ]; then
-    echo "web-deps: apt knows no version of $binary (run apt-get update first)" >&2
-    exit 1
-  fi
-  versions+=("$source=$version")
-done
+# Source package = the binary package whose version this machine would install.
+candidate_versions libsdl2=libsdl2-2.0-0 libsdl2-image=libsdl2-image-2.0-0 \
+  libsdl2-mixer=libsdl2-mixer-2.0-0 zlib=zlib1g libpng1.6=libpng16-16
 
 emcc_version=$(emcc --version | sed -n 1p)
 key=$(printf '%s\n' "${versions[@]}" "$emcc_version" |
-  cat - "$script" src/web/ini_reader.c /usr/include/ini.h | sha256sum | cut -c1-16)
+  cat - "$script" scripts/lib/debian-sources.sh src/web/ini_reader.c /usr/include/ini.h |
+  sha256sum | cut -c1-16)
 if [ "${1:-}" = --print-key ]; then
   echo "$key"
   exit 0
@@ -68,54 +55,13 @@ trap 'rm -rf "$work"' EXIT
 
 # ---- The sources -------------------------------------------------------------------------
 echo "web-deps: fetching ${versions[*]}" >&2
-apt_dir="$work/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-: >"$apt_dir/sources.list"
-# deb-src lines for the archives the machine installs from, in both of APT's formats.
-for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$file" ] || continue
-  sed -nE 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >>"$apt_dir/sources.list"
-done
-for file in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$file" ] || continue
-  sed -E 's/^Types:.*/Types: deb-src/' "$file" >"$apt_dir/parts/$(basename "$file")"
-done
-apt_options=(
-  -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-  -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-  -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache=" -o "Debug::NoLocking=1"
-  # The download goes into this private folder, which APT's unprivileged user cannot enter.
-  -o "APT::Sandbox::User=$(id -un)"
-)
-apt-get "${apt_options[@]}" -qq update >&2
-# The version this machine installs; where the archive no longer serves its sources (a
-# security update's, say), the newest that it does.
-fetched=()
-for wanted in "${versions[@]}"; do
-  name=${wanted%%=*}
-  ok=0
-  for version in "${wanted#*=}" $(apt-cache "${apt_options[@]}" showsrc "$name" |
-      awk '/^Version:/ { print $2 }' | sort -urV); do
-    if (cd "$work" && apt-get "${apt_options[@]}" -qq source "$name=$version") \
-        >"$work/source.log" 2>&1; then
-      fetched+=("$name=$version")
-      ok=1
-      break
-    fi
-  done
-  if [ "$ok" = 0 ]; then
-    cat "$work/source.log" >&2
-    echo "web-deps: no source of $name could be fetched" >&2
-    exit 1
-  fi
-done
+fetch_sources "$work" "${versions[@]}"
 echo "web-deps: unpacked ${fetched[*]}" >&2
-src_dir() { find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n 1; }
-sdl=$(src_dir libsdl2)
-image=$(src_dir libsdl2-image)
-mixer=$(src_dir libsdl2-mixer)
-zlib=$(src_dir zlib)
-png=$(src_dir libpng1.6)
+sdl=$(source_folder "$work" libsdl2)
+image=$(source_folder "$work" libsdl2-image)
+mixer=$(source_folder "$work" libsdl2-mixer)
+zlib=$(source_folder "$work" zlib)
+png=$(source_folder "$work" libpng1.6)
 
 stage="$work/prefix"
 mkdir -p "$stage/lib/pkgconfig" "$stage/include/SDL2" "$work/obj"
@@ -202,15 +148,14 @@ write_pc() {
     echo "Libs: $libs"
   } >"$stage/lib/pkgconfig/$name.pc"
 }
-version_of() { printf '%s\n' "${fetched[@]}" | awk -F= -v s="$1" '$1 == s { sub(/^[0-9]+:/, "", $2); sub(/[+~-].*/, "", $2); print $2 }'; }
-write_pc sdl2 "$(version_of libsdl2)" '-I${prefix}/include/SDL2 -I${prefix}/include' \
+write_pc sdl2 "$(upstream_version libsdl2)" '-I${prefix}/include/SDL2 -I${prefix}/include' \
   '${prefix}/lib/libSDL2.a'
-write_pc SDL2_image "$(version_of libsdl2-image)" '-I${prefix}/include/SDL2' \
+write_pc SDL2_image "$(upstream_version libsdl2-image)" '-I${prefix}/include/SDL2' \
   '${prefix}/lib/libSDL2_image.a' sdl2
-write_pc SDL2_mixer "$(version_of libsdl2-mixer)" '-I${prefix}/include/SDL2' \
+write_pc SDL2_mixer "$(upstream_version libsdl2-mixer)" '-I${prefix}/include/SDL2' \
   '${prefix}/lib/libSDL2_mixer.a' sdl2
-write_pc zlib "$(version_of zlib)" '-I${prefix}/include' '${prefix}/lib/libz.a'
-write_pc libpng "$(version_of libpng1.6)" '-I${prefix}/include' '${prefix}/lib/libpng16.a' zlib
+write_pc zlib "$(upstream_version zlib)" '-I${prefix}/include' '${prefix}/lib/libz.a'
+write_pc libpng "$(upstream_version libpng1.6)" '-I${prefix}/include' '${prefix}/lib/libpng16.a' zlib
 write_pc inih 55 '-I${prefix}/include' '${prefix}/lib/libinih.a'
 printf '%s\n' "${fetched[@]}" "$emcc_version" >"$stage/VERSIONS"
 

@@ -50,10 +50,12 @@ started=$(date +%s)
 . scripts/lib/wine.sh
 
 echo "== builds (native release, Windows with its zip)"
+# Natively, what the comparisons below read: the runner and the whole data folder (the
+# attract mode's demonstration game too, which the Windows build ships in its data).
 mkdir -p build
 build_log=build/windows-check-build.log
 if ! { cmake --preset release &&
-  cmake --build --preset release -j"$jobs" --target arcwing-replay &&
+  cmake --build --preset release -j"$jobs" --target arcwing-replay arcwing_demo_script &&
   ARCWING_JOBS="$jobs" ./scripts/build-windows.sh; } >"$build_log" 2>&1; then
   tail -n 40 "$build_log"
   echo "windows-check: a build failed (all of its output is in $build_log)"

@@ -107,7 +107,9 @@ void quitOnLostDisplay(ArcadeSession& session, ScoreSender* sender) {
 }
 
 void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session) {
-    if (!session.quit()) {
+    const bool saved = session.quit();
+    quitSaved();  // a logout waiting on the game may end it now
+    if (!saved) {
         std::fflush(stderr);
         std::_Exit(1);
     }

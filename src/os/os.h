@@ -155,8 +155,14 @@ inline constexpr const char* kPlayerFolderName = "arcwing";
 // SIGHUP at a logout, SIGHUP when the terminal closes, SIGINT from Ctrl+C. Catches them from
 // now on (call it before SDL starts, which is then told to leave them alone); the frame loop
 // asks quitSignalled() and quits the way a closed window does, keeping what the player has.
+// (On Windows: Ctrl+C, the console window closing, and a logout or shutdown, which a hidden
+// window of a thread of its own is told of.)
 void catchQuitSignals();
 bool quitSignalled();
+// Says that what the player has is saved, once the game has quit. Windows ends the process as
+// soon as the game answers a logout, a shutdown or its console window closing, so the answer
+// waits for this (a few seconds at most); elsewhere it does nothing.
+void quitSaved();
 
 // When the connection to the X display breaks, Xlib ends the process from inside whatever
 // call met it. With this, save() runs first (it must not touch the display), then the

@@ -538,6 +538,8 @@ bool quitSignalled() {
     return signalled;
 }
 
+void quitSaved() {}  // a signal's sender does not wait for an answer
+
 bool catchLostDisplay(void (*save)()) {
     // SDL opens Xlib itself; its handler is set through the library already loaded.
     void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);

@@ -425,26 +425,7 @@ long long lastWritten(const std::string& path) {
     return static_cast<long long>(steps / 10000000ULL) - 11644473600LL;
 }
 
-namespace {
-
-std::atomic<bool> signalled{false};
-
-// Ctrl+C, Ctrl+Break, the console closing, a logout or a shutdown: the frame loop quits
-// as a closed window does. The handler runs on a thread of its own.
-BOOL WINAPI onConsoleEvent(DWORD) {
-    signalled = true;
-    return TRUE;
-}
-
-}  // namespace
-
-void catchQuitSignals() {
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-}
-
-bool quitSignalled() {
-    return signalled;
-}
+// (Ctrl+C, the console closing and a logout: os_windows_quit.cpp.)
 
 bool catchLostDisplay(void (*)()) {
     return false;  // a Windows desktop does not go away under a running program

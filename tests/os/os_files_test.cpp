@@ -1,13 +1,17 @@
 // The operating system's file calls keep their promises on every system the game runs on (the
 // Windows build runs this file under Wine too): a replaced file is the old one or the new one,
-// two writers sharing a lock lose no update, a damaged file is set aside under a new name and
-// never overwritten, a recording's file is created only where no file is, and all of it in a
-// folder whose name has spaces and letters outside ASCII.
+// two writers sharing a lock lose no update (the second waits for the first), a damaged file
+// is set aside under a new name and never overwritten, a recording's file is created only
+// where no file is and is known to be in use while it is written, a crash's leftover
+// temporaries are cleared without touching a save in progress, and all of it in a folder
+// whose name has spaces and letters outside ASCII.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -101,6 +105,87 @@ TEST_F(OsFolder, TwoWritersSharingTheLockLoseNoUpdate) {
     second.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(read("count"), std::to_string(2 * kEach));
+}
+
+TEST_F(OsFolder, ASecondWriterWaitsForTheLockAndGivesUpOnAStuckOne) {
+    auto first = std::make_unique<FileLock>(path("scores.lock"));
+    ASSERT_TRUE(first->held()) << first->problem();
+
+    // A window that cannot wait (or finds the lock stuck) is told so, naming the file.
+    const FileLock impatient(path("scores.lock"), 50);
+    EXPECT_FALSE(impatient.held());
+    EXPECT_NE(impatient.problem().find("scores.lock"), std::string::npos) << impatient.problem();
+
+    // Another window's save waits for the first to finish, then goes ahead.
+    std::atomic<bool> trying{false};
+    std::atomic<bool> acquired{false};
+    std::string problem;
+    std::thread second([&] {
+        trying = true;
+        const FileLock lock(path("scores.lock"));
+        acquired = lock.held();
+        problem = lock.problem();
+    });
+    while (!trying) {
+        std::this_thread::yield();
+    }
+    // However slowly the second thread runs, it cannot hold the lock while the first does.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(acquired.load()) << "both windows held the lock at once";
+    first.reset();
+    second.join();
+    EXPECT_TRUE(acquired.load()) << problem;
+}
+
+TEST_F(OsFolder, ARecordingBeingWrittenIsSeenAsSuchUntilItIsClosed) {
+    EXPECT_FALSE(beingWritten(path("missing.input")));
+    int handle = -1;
+    std::string problem;
+    ASSERT_EQ(createNewFile(path("run.input"), handle, problem), CreateOutcome::Created) << problem;
+    EXPECT_FALSE(beingWritten(path("run.input"))) << "no lock taken yet";
+    ASSERT_TRUE(holdWhileWriting(handle));
+    ASSERT_TRUE(writeAll(handle, "60 fire\n", 8, problem)) << problem;
+    EXPECT_TRUE(beingWritten(path("run.input"))) << "another window's pruning must keep off";
+    // The lock keeps nobody from reading what is written so far (a watcher, a copy).
+    EXPECT_EQ(read("run.input"), "60 fire\n");
+    EXPECT_TRUE(beingWritten(path("run.input"))) << "looking did not take the lock away";
+    closeHandle(handle);
+    EXPECT_FALSE(beingWritten(path("run.input"))) << "a closed recording is finished";
+    EXPECT_TRUE(removeFile(path("run.input"))) << "and can be pruned";
+}
+
+TEST_F(OsFolder, OnlyStaleTemporariesOfTheFileAreRemoved) {
+    using Names = std::vector<std::string>;
+    // A save cut off by a crash leaves its temporary beside the file; another window's save
+    // may be writing one right now.
+    std::string crashed;
+    std::string inProgress;
+    const int crashedHandle = createTemporaryBeside(path("scores"), crashed);
+    const int inProgressHandle = createTemporaryBeside(path("scores"), inProgress);
+    ASSERT_GE(crashedHandle, 0);
+    ASSERT_GE(inProgressHandle, 0);
+    ASSERT_NE(crashed, inProgress);
+    EXPECT_EQ(crashed.rfind(path("scores") + kTemporaryMark, 0), 0u) << crashed;
+    closeHandle(crashedHandle);
+    closeHandle(inProgressHandle);
+    const auto hoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    fs::last_write_time(fs::u8path(crashed), hoursAgo);
+    // Old files that only look alike are the player's, or another file's temporaries.
+    std::string error;
+    const std::string lookalike = std::string("scores") + kTemporaryMark + "abcdefg";
+    const std::string others = std::string("settings") + kTemporaryMark + "abcdef";
+    for (const std::string& name : {lookalike, others}) {
+        ASSERT_TRUE(replaceFile(path(name), "keep", error)) << error;
+        fs::last_write_time(fs::u8path(path(name)), hoursAgo);
+    }
+
+    EXPECT_EQ(removeStaleTemporaries(path("scores"), 3600), 1);
+    EXPECT_FALSE(pathExists(crashed));
+    EXPECT_TRUE(pathExists(inProgress)) << "a young temporary may be another window's save";
+    Names left{baseName(inProgress), "nested", lookalike, others};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(removeStaleTemporaries(path("scores"), 3600), 0) << "nothing left to remove";
 }
 
 TEST_F(OsFolder, DamagedFilesAreSetAsideNeverOverwritten) {
