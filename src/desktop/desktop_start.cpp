@@ -106,8 +106,11 @@ void quitOnLostDisplay(ArcadeSession& session, ScoreSender* sender) {
     });
 }
 
-void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session) {
+void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session, ScoreSender* sender) {
     const bool saved = session.quit();
+    if (sender != nullptr) {
+        sender->stop();  // the games kept at the quit are written into the outbox
+    }
     quitSaved();  // a logout waiting on the game may end it now
     if (!saved) {
         std::fflush(stderr);

@@ -39,8 +39,11 @@ void quitOnLostDisplay(ArcadeSession& session, ScoreSender* sender = nullptr);
 
 // Ends the session, then closes the window, the game's pictures and sounds, and SDL. When the
 // disk work left is stuck (a slow disk, another window's lock), what could be kept is kept and
-// the program ends at once: waiting longer would only keep the player from quitting.
-void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session);
+// the program ends at once: waiting longer would only keep the player from quitting. The
+// sender, when there is one, writes the games just kept into the outbox before a logout waiting
+// on the game is told it may go on.
+void shutDown(GameState& game, DesktopScreen& screen, ArcadeSession& session,
+              ScoreSender* sender = nullptr);
 
 // With ARCWING_FRAME_LOG=path set, the time each frame starts (monotonic clock, nanoseconds)
 // goes to that file, one line per frame, so the pacing can be measured; with

@@ -112,10 +112,7 @@ int play(int argc, char** argv) {
         // the number of its game frame in the frame log, for the compositor to log.
         pacing.present(screen, frameLog.enabled() ? frameLog.lines() : -1);
     }
-    shutDown(*game, screen, session);
-    if (sender) {
-        sender->stop();  // the games kept at the quit are written into the outbox
-    }
+    shutDown(*game, screen, session, sender.get());
     return 0;
 }
 
