@@ -114,4 +114,27 @@ async function openTab(browser, origin) {
   return { page, evaluate, status, key, press, open };
 }
 
-module.exports = { Browser, waitFor, openTab };
+// A page test's tally: each check printed as it is made, the count of both kinds at the end.
+class Checks {
+  constructor() {
+    this.passes = 0;
+    this.failures = 0;
+  }
+  check(ok, what) {
+    if (ok) {
+      this.passes++;
+      console.log("ok: " + what);
+    } else {
+      this.failures++;
+      console.log("FAIL: " + what);
+    }
+  }
+  fail(what) {
+    this.check(false, what);
+  }
+  summary() {
+    return this.passes + " passed, " + this.failures + " failed";
+  }
+}
+
+module.exports = { Browser, Checks, waitFor, openTab };

@@ -23,23 +23,14 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { Browser, waitFor, openTab } = require("./browser");
+const { Browser, Checks, waitFor, openTab } = require("./browser");
 
 const root = process.cwd();
 const build = path.resolve(process.argv[2] || "build/release");
 const site = path.join(root, "build/web/site");
 const native = path.join(build, "tools/replay/arcwing-replay");
-let failures = 0;
-let passes = 0;
-function check(ok, what) {
-  if (ok) {
-    passes++;
-    console.log("ok: " + what);
-  } else {
-    failures++;
-    console.log("FAIL: " + what);
-  }
-}
+const checks = new Checks();
+const check = checks.check.bind(checks);
 
 function skip(why) {
   console.log("skipped: the page against a score service: " + why);
@@ -267,12 +258,11 @@ async function main() {
 }
 
 main().then(() => {
-  console.log(passes + " passed, " + failures + " failed");
+  console.log(checks.summary());
 }, (error) => {
-  failures++;
-  console.log("FAIL: " + error.message);
+  checks.fail(error.message);
   showLogs();
-  console.log(passes + " passed, " + failures + " failed");
+  console.log(checks.summary());
 }).then(() => {
   stopService();
   try {
@@ -280,5 +270,5 @@ main().then(() => {
   } catch (error) {
     console.log("warning: could not remove " + work + ": " + error.message);
   }
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 });

@@ -22,24 +22,15 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { Browser, waitFor, openTab } = require("./browser");
+const { Browser, Checks, waitFor, openTab } = require("./browser");
 
 const root = process.cwd();
 const site = path.join(root, "build/web/site");
 const replays = path.join(root, "tests/data/replays");
 const native = process.argv[2];
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "arcwing-page-"));
-let failures = 0;
-let passes = 0;
-function check(ok, what) {
-  if (ok) {
-    passes++;
-    console.log("ok: " + what);
-  } else {
-    failures++;
-    console.log("FAIL: " + what);
-  }
-}
+const checks = new Checks();
+const check = checks.check.bind(checks);
 
 // ---- A static server for the site and the golden replays, on the loopback only ----------
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
@@ -236,16 +227,16 @@ async function main() {
 }
 
 main().then(() => {
-  console.log(passes + " passed, " + failures + " failed");
+  console.log(checks.summary());
   // The browser's helpers may still be letting go of the profile for a moment: retried.
   try {
     fs.rmSync(work, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   } catch (error) {
     console.log("warning: could not remove " + work + ": " + error.message);
   }
-  process.exit(failures ? 1 : 0);
+  process.exit(checks.failures ? 1 : 0);
 }, (error) => {
-  console.log("FAIL: " + error.message);
-  console.log((passes) + " passed, " + (failures + 1) + " failed");
+  checks.fail(error.message);
+  console.log(checks.summary());
   process.exit(1);
 });
