@@ -35,9 +35,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 fail() { echo "FAILED: $*"; [ -z "${log:-}" ] || tail -n 20 "$log"; exit 1; }
 
-# The game must be gone within this many seconds of being told to end (its disk work gets
+# The game must have quit within this many seconds of being told to end (its disk work gets
 # three at most; the rest is for a loaded machine and the sanitizer build).
 exit_seconds=10
+# Once it has quit, the system takes the process down; freeing its memory has been seen to take
+# over six seconds on a loaded machine (the game's disk thread the last one out). The process
+# must be gone within this many seconds more.
+teardown_seconds=60
 
 # Polls a condition (a shell command) until it holds; the limit is generous, for a loaded
 # machine and the sanitizer build.
@@ -62,6 +66,14 @@ recording() { ls "$data"/arcwing/replays/*.input 2>/dev/null | grep -v '/2099-' 
 initials_taken() { [ -f "$data/arcwing/scores" ] && grep -qv -e '^#' -e ' \.\.\. ' "$data/arcwing/scores"; }
 shown() { [ -f "$status_log" ] && tail -n 1 "$status_log" | grep -q -- "$1"; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
+# Whether the game has quit: its process is gone, or the kernel is taking it down (its main
+# thread has ended, or is exiting: PF_EXITING among the flags in /proc's stat).
+quitting() {
+  local stat state flags
+  stat=$(cat "/proc/$game_pid/stat" 2>/dev/null) || return 0
+  read -r state _ _ _ _ _ flags _ <<<"${stat##*) }"
+  [ "$state" = Z ] || [ "$state" = X ] || [ $((flags & 4)) -ne 0 ]
+}
 score_kept() { [ -f "$data/arcwing/scores" ] && grep -q "$(basename "$(recording)")" "$data/arcwing/scores"; }
 
 # The window's close button: the window manager's WM_DELETE_WINDOW message, sent as one would.
@@ -162,13 +174,34 @@ start_game() {  # name [argument...]
   wait_frames 20
 }
 
-# A coin, start, and fire held from then on.
-begin_game() {
+# A coin and start; the stage stands paused at its start, fire held.
+begin_paused() {
   tap 5        # a coin
-  tap Return   # start: the key still held as the stage begins pauses it,
-  wait_frames 30
-  tap Return   # and start again resumes
+  tap Return   # start: the key still held as the stage begins pauses it
+  wait_for "the stage paused at its start" shown "mode=Play paused=1"
+  # Fire held before the stage moves, so the ship fires from its first frame however long the
+  # machine takes between keys: the game plays the same on every run.
   timeout 60 xdotool keydown z
+}
+
+# A coin, start, and fire held from the stage's first frame on.
+begin_game() {
+  begin_paused
+  tap Return   # start again resumes
+}
+
+# The frame the stage resumed on after its pause at the start, and the frame the status log
+# shows last.
+resumed_at() {
+  awk '/mode=Play paused=1/ { held = 1 }
+    held && /mode=Play paused=0/ { sub("frame=", "", $1); print $1; exit }' "$status_log"
+}
+shown_frame() { tail -n 1 "$status_log" | sed -n 's/^frame=\([0-9]*\) .*/\1/p'; }
+played() {  # frames since the stage resumed
+  local from now
+  from=$(resumed_at)
+  now=$(shown_frame)
+  [ -n "$from" ] && [ -n "$now" ] && [ "$now" -ge $((from + $1)) ]
 }
 
 # Fire held until the game over is written, then let go.
@@ -198,9 +231,15 @@ end_game() {  # way [expected-status]
 wait_gone() {  # expected-status
   local until=$((SECONDS + exit_seconds)) status=0
   while alive; do
-    [ $SECONDS -lt $until ] || fail "the game was still running $exit_seconds seconds after it was told to end"
+    if [ $SECONDS -ge $until ]; then
+      quitting || fail "the game was still running $exit_seconds seconds after it was told to end"
+      [ $SECONDS -lt $((until + teardown_seconds)) ] ||
+        fail "the game quit, but its process was still there $teardown_seconds seconds later"
+    fi
     sleep 0.05
   done
+  [ $SECONDS -lt $until ] ||
+    echo "(the game quit in time; the system took it down $((SECONDS - until)) second(s) later)"
   wait "$game_pid" 2>/dev/null || status=$?
   game_pid=""
   [ "$status" -eq "$1" ] || fail "the game ended with status $status, not $1"
@@ -214,7 +253,15 @@ session() {  # moment way
   start_game "$way-$moment"
   [ "$way" != close ] || prepare_close "$window"
   case $moment in
-    play) begin_game; wait_frames 240 ;;
+    play)
+      # Half a second into the stage: the first enemies reach the ship some three seconds in
+      # with fire held from the start (under two without fire), so the game ends with the ship
+      # flying and every life left. Start stays held from the resume until the game has ended:
+      # letting it go first would cost a slow machine's time between keys.
+      begin_paused
+      timeout 60 xdotool keydown Return
+      wait_for "half a second of play" played 30
+      ;;
     *) play_to_game_over ;;
   esac
   case $moment in
@@ -240,6 +287,36 @@ session() {  # moment way
     wait_frames 150  # and the demonstration again
   fi
   end_game "$way"
+  # Nothing left held for the next session's game.
+  [ "$moment" != play ] || timeout 60 xdotool keyup Return z
+}
+
+# The game ended at the play moment was in play at its end: not paused, no continue countdown,
+# the ship flying with every life it began with.
+ended_in_play() {
+  python3 - "$replay" "$assets" "$(recording)" <<'EOF' || fail "the play moment did not end the game in play"
+import json, re, subprocess, sys
+replay, assets, path = sys.argv[1:4]
+text = open(path).read()
+length = re.search(r"^# frames: (\d+),", text, re.M)
+assert length, f"{path}: no length line"
+last = int(length.group(1)) - 1
+began = max(int(f) for f in re.findall(r"^# frame (\d+): a game begins$", text, re.M))
+run = subprocess.run([replay, "--assets", assets, "--input", path, "--frames", str(last + 1),
+                      "--logic-only", "--dump", f"{began},{last}"], capture_output=True, text=True)
+assert run.returncode == 0, run.stderr
+state = {}
+for line in run.stdout.splitlines():
+    d = json.loads(line)
+    if "frame" in d and "mode" in d:
+        state[d["frame"]] = d
+end = state[last]
+print(f"ended at frame {last}, {last - began} frames after the game began: mode {end['mode']}, "
+      f"paused {end['paused']}, countdown {end['continueActive']}, ship down {end['playerDown']}, "
+      f"lives {end['ship']['lives']} of {state[began]['ship']['lives']}")
+assert end["mode"] == "Play" and not end["paused"] and not end["continueActive"]
+assert not end["playerDown"] and end["ship"]["lives"] == state[began]["ship"]["lives"]
+EOF
 }
 
 # Every recording parses and reaches each finished game's score at its game over; every
@@ -355,6 +432,8 @@ run_way() {  # way moment...
   for moment in "$@"; do
     session "$moment" "$way"
     check "$way"
+    # (a kill leaves no length line to find the end by)
+    [ "$moment" != play ] || [ "$way" = kill ] || ended_in_play
     # The initials: taken at the table and the attract moments; shown in the entry (after
     # anything but a kill, which keeps "..."); none yet at the game-over picture.
     case $moment in
