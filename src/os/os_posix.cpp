@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -141,11 +142,15 @@ FileLock::FileLock(const std::string& path, int waitMilliseconds) {
         problem_ = describeErrno("cannot open the lock file", path);
         return;
     }
+    // The wait is measured on the clock, not counted in steps: on a busy machine a step's
+    // sleep runs long, and the wait would stretch with it.
     constexpr int kStepMilliseconds = 10;
-    for (int waited = 0; flock(fd_, LOCK_EX | LOCK_NB) != 0; waited += kStepMilliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             problem_ = describeErrno("cannot lock", path);
-        } else if (waited >= waitMilliseconds) {
+        } else if (std::chrono::steady_clock::now() >= deadline) {
             problem_ = path + " is held by another program for more than " +
                        std::to_string(waitMilliseconds / 1000) + " seconds";
         } else {

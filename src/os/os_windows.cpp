@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -228,8 +229,11 @@ FileLock::FileLock(const std::string& path, int waitMilliseconds) {
         return;
     }
     // The whole file's range, locked exclusively; another holder is waited for a few seconds.
+    // (Measured on the clock, not counted in steps, as on POSIX.)
     constexpr int kStepMilliseconds = 10;
-    for (int waited = 0;; waited += kStepMilliseconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;) {
         OVERLAPPED whole{};
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                        MAXDWORD, &whole)) {
@@ -237,7 +241,7 @@ FileLock::FileLock(const std::string& path, int waitMilliseconds) {
         }
         if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) {
             problem_ = describeLast("cannot lock", path);
-        } else if (waited >= waitMilliseconds) {
+        } else if (std::chrono::steady_clock::now() >= deadline) {
             problem_ = path + " is held by another program for more than " +
                        std::to_string(waitMilliseconds / 1000) + " seconds";
         } else {
