@@ -11,9 +11,13 @@
  *   DISPLAY_CLOCK_HZ=144 DISPLAY_CLOCK_LOG=refresh.log \
  *       weston --backend=headless-backend.so --modules=/path/display-clock.so
  *
- * The log has a line "period NANOSECONDS" and then, in CLOCK_MONOTONIC nanoseconds, "r TIME" for
- * each repaint (frame callbacks sent) and "v TIME WOKEN" for each refresh that showed one, with
- * the time the timer woke weston for it.
+ * The log has a line "period NANOSECONDS" and then, in CLOCK_MONOTONIC nanoseconds, "c TIME TAG"
+ * for each surface commit, "r TIME" for each repaint (frame callbacks sent) and "v TIME WOKEN" for
+ * each refresh that showed one, with the time the timer woke weston for it. The lines are in the
+ * order weston did these things, so a repaint shows the latest commit above it. TAG is the
+ * committed picture's top-left pixel (its red, green and blue as a 24-bit number): the game,
+ * with its frame log on, paints there the number of the game frame the picture shows, so the
+ * refresh that showed each frame can be told.
  *
  * libweston 10 exports the functions below without installing their header; their
  * declarations follow libweston's own.
@@ -44,6 +48,7 @@ struct display_clock {
     struct weston_compositor* compositor;
     struct weston_seat seat;
     struct wl_listener output_created;
+    struct wl_listener surface_created;
     struct wl_listener compositor_destroyed;
     int64_t period; /* nanoseconds */
     int32_t millihertz;
@@ -57,6 +62,12 @@ struct clocked_output {
     struct wl_event_source* source;
     int fd;
     int64_t shown; /* the refresh the latest repaint goes on */
+    struct wl_listener destroyed;
+};
+
+struct watched_surface {
+    struct display_clock* clock;
+    struct wl_listener committed;
     struct wl_listener destroyed;
 };
 
@@ -119,6 +130,53 @@ static int refresh(int fd, uint32_t mask, void* data) {
     return 0;
 }
 
+/* The tag in a committed picture: its top-left pixel, 0 when it has none in shared memory. */
+static uint32_t picture_tag(struct weston_surface* surface) {
+    struct weston_buffer* buffer = surface->buffer_ref.buffer;
+    if (buffer == NULL || buffer->resource == NULL) {
+        return 0;
+    }
+    struct wl_shm_buffer* shm = wl_shm_buffer_get(buffer->resource);
+    if (shm == NULL || wl_shm_buffer_get_width(shm) < 1 || wl_shm_buffer_get_height(shm) < 1) {
+        return 0;
+    }
+    const uint32_t format = wl_shm_buffer_get_format(shm);
+    if (format != WL_SHM_FORMAT_XRGB8888 && format != WL_SHM_FORMAT_ARGB8888) {
+        return 0;
+    }
+    wl_shm_buffer_begin_access(shm);
+    const uint32_t pixel = *(const uint32_t*)wl_shm_buffer_get_data(shm);
+    wl_shm_buffer_end_access(shm);
+    return pixel & 0xffffff;
+}
+
+static void surface_committed(struct wl_listener* listener, void* data) {
+    struct watched_surface* ws = wl_container_of(listener, ws, committed);
+    fprintf(ws->clock->log, "c %" PRId64 " %" PRIu32 "\n", now_ns(), picture_tag(data));
+}
+
+static void surface_destroyed(struct wl_listener* listener, void* data) {
+    (void)data;
+    struct watched_surface* ws = wl_container_of(listener, ws, destroyed);
+    wl_list_remove(&ws->committed.link);
+    wl_list_remove(&ws->destroyed.link);
+    free(ws);
+}
+
+static void surface_created(struct wl_listener* listener, void* data) {
+    struct display_clock* clock = wl_container_of(listener, clock, surface_created);
+    struct weston_surface* surface = data;
+    struct watched_surface* ws = calloc(1, sizeof *ws);
+    if (ws == NULL) {
+        return;
+    }
+    ws->clock = clock;
+    ws->committed.notify = surface_committed;
+    wl_signal_add(&surface->commit_signal, &ws->committed);
+    ws->destroyed.notify = surface_destroyed;
+    wl_signal_add(&surface->destroy_signal, &ws->destroyed);
+}
+
 static void output_destroyed(struct wl_listener* listener, void* data) {
     (void)data;
     struct clocked_output* co = wl_container_of(listener, co, destroyed);
@@ -168,6 +226,7 @@ static void compositor_destroyed(struct wl_listener* listener, void* data) {
     (void)data;
     struct display_clock* clock = wl_container_of(listener, clock, compositor_destroyed);
     wl_list_remove(&clock->output_created.link);
+    wl_list_remove(&clock->surface_created.link);
     wl_list_remove(&clock->compositor_destroyed.link);
     weston_seat_release(&clock->seat);
     fclose(clock->log);
@@ -215,6 +274,8 @@ WL_EXPORT int wet_module_init(struct weston_compositor* ec, int* argc, char* arg
     wl_list_for_each(output, &ec->output_list, link) clock_output(clock, output);
     clock->output_created.notify = output_created;
     wl_signal_add(&ec->output_created_signal, &clock->output_created);
+    clock->surface_created.notify = surface_created;
+    wl_signal_add(&ec->create_surface_signal, &clock->surface_created);
     clock->compositor_destroyed.notify = compositor_destroyed;
     wl_signal_add(&ec->destroy_signal, &clock->compositor_destroyed);
     return 0;

@@ -183,7 +183,7 @@ void DesktopScreen::upload(const SDL_Surface* picture) {
     SDL_UnlockTexture(texture_);
 }
 
-void DesktopScreen::show() {
+void DesktopScreen::show(std::int64_t tag) {
     if (renderer_ == nullptr || picture_ == nullptr) {
         return;
     }
@@ -201,6 +201,11 @@ void DesktopScreen::show() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopyExF(renderer_, texture_, nullptr, &target, copy.angle, nullptr, SDL_FLIP_NONE);
+    if (tag >= 0) {
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(tag >> 16),
+                               static_cast<Uint8>(tag >> 8), static_cast<Uint8>(tag), 255);
+        SDL_RenderDrawPoint(renderer_, 0, 0);
+    }
     SDL_RenderPresent(renderer_);
 }
 

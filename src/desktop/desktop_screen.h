@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 #include "arcade/presentation.h"
@@ -48,7 +49,10 @@ class DesktopScreen {
     // display's refresh when vsync is on. With vsync the loop shows on every refresh and
     // uploads only when a game frame has run.
     void upload(const SDL_Surface* picture);
-    void show();
+    // tag, 0 or more: the window's top-left pixel carries it as its colour (red, green, blue
+    // as a 24-bit number), so a compositor measuring the pacing can tell which game frame each
+    // committed picture shows (bench/display-pacing.sh). Negative: the picture as it is.
+    void show(std::int64_t tag = -1);
 
     // The refresh rate SDL reports for the display the window is on (whole hertz), 0 when
     // unknown.

@@ -170,9 +170,9 @@ int PresentPacing::framesToRun() {
     return pacing_.framesToRun(monotonicNow());
 }
 
-void PresentPacing::present(DesktopScreen& screen) {
+void PresentPacing::present(DesktopScreen& screen, std::int64_t tag) {
     const std::int64_t presentStart = monotonicNow();
-    screen.show();
+    screen.show(tag);
     const std::int64_t presentEnd = monotonicNow();
     presentLog_.presented(presentStart, presentEnd);
     if (screen.vsync() != vsync_) {  // turned on or off on the options screen

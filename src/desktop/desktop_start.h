@@ -56,8 +56,13 @@ class FrameLog {
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
 
-    void frameStarts() { write(monotonicNow()); }
+    void frameStarts() {
+        write(monotonicNow());
+        lines_ += 1;
+    }
     void presented(std::int64_t start, std::int64_t end) { write(start, end); }
+    bool enabled() const { return file_ != nullptr; }
+    std::int64_t lines() const { return lines_; }
 
   private:
     void write(std::int64_t time, std::int64_t more = -1);
@@ -65,6 +70,7 @@ class FrameLog {
     static constexpr std::size_t kBufferBytes = 1 << 16;
     std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferBytes);
     FILE* file_ = nullptr;
+    std::int64_t lines_ = 0;
 };
 
 // With vsync the display paces the game: DisplayPacing says when to present and how many game
@@ -86,8 +92,9 @@ class PresentPacing {
     int framesToRun();
     // Each window event: on another display, perhaps another refresh rate, learnt afresh.
     void event(const SDL_Event& event);
-    // Shows the screen, then waits for the clock or learns from the display.
-    void present(DesktopScreen& screen);
+    // Shows the screen, then waits for the clock or learns from the display. tag: as
+    // DesktopScreen::show's.
+    void present(DesktopScreen& screen, std::int64_t tag = -1);
 
   private:
     const DesktopScreen& screen_;

@@ -52,6 +52,12 @@ DisplayPacing::DisplayPacing(int reportedHz, Presents presents)
       presents_(presents) {}
 
 std::int64_t DisplayPacing::nextPresent(std::int64_t now) {
+    if (clockTimed_) {
+        // When the clock's next frame is due.
+        chained_ = false;
+        wakeAt_ = clockStart_ + ceilDiv((clockFrames_ + 1) * kSecond, kGameFramesPerSecond);
+        return wakeAt_;
+    }
     chained_ = true;
     if (!newFramesOnly_ || sampleWanted_)
         return now;
@@ -93,6 +99,8 @@ std::int64_t DisplayPacing::aimBeforeLast(std::int64_t next) const {
 }
 
 int DisplayPacing::framesToRun(std::int64_t now) {
+    if (clockTimed_)
+        return clockFramesDue(now);
     // The refresh this present will reach: the first one still ahead.
     std::int64_t upcoming = 0;
     std::int64_t upcomingTime = now;
@@ -130,6 +138,21 @@ int DisplayPacing::framesToRun(std::int64_t now) {
             return 1;
         }
     }
+    const bool learning = !measured_ && period_ * 20 <= kGameFrame * 21;
+    if (frames > 1 && mode_ == Mode::Clock && !newFramesOnly_ && seen_ &&
+        (lastRun_ == 0 || learning) && upcoming - index_ == 1) {
+        // Two frames for one refresh, just after one that got none, or while a refresh about
+        // as long as a game frame is still being learnt: the clock's due times fall about the
+        // middle of a refresh (its start was timed by the first present, which did not wait,
+        // and the refresh times are still rough), and a few ms moved one across. Two frames
+        // for one refresh would skip one, so the clock is put back to have its next frame due
+        // on this refresh, which leaves jitter half a refresh either way; it loses nothing, as
+        // the frame runs now. (After a stall the refreshes went by, and the frames due are
+        // caught up as ever.)
+        clockStart_ = upcomingTime - ceilDiv((clockFrames_ + 1) * kSecond, kGameFramesPerSecond);
+        frames = 1;
+    }
+    lastRun_ = frames;
     if (frames > 0) {
         if (mode_ == Mode::Locked) {
             frameRefresh_ += frames * refreshesPerFrame_;
@@ -140,6 +163,25 @@ int DisplayPacing::framesToRun(std::int64_t now) {
         frameRun_ = true;
         presentRefresh_ = upcoming;
     }
+    return static_cast<int>(frames);
+}
+
+int DisplayPacing::clockFramesDue(std::int64_t now) {
+    // Frame n of the clock is due at clockStart_ + n/60 s, and runs when it is due.
+    std::int64_t frames =
+        floorDiv((now - clockStart_) * kGameFramesPerSecond, kSecond) - clockFrames_;
+    if (frames <= 0)
+        return 0;
+    if (frames > kMaxFramesBehind + 1) {
+        // Too far behind to catch up: the clock starts again with this frame, and the lost
+        // time is dropped.
+        clockStart_ = now;
+        clockFrames_ = 0;
+        frames = 1;
+    } else {
+        clockFrames_ += frames;
+    }
+    frameRun_ = true;
     return static_cast<int>(frames);
 }
 
@@ -154,6 +196,11 @@ std::int64_t DisplayPacing::due(std::int64_t upcoming, std::int64_t upcomingTime
 }
 
 void DisplayPacing::presented(std::int64_t start, std::int64_t end) {
+    if (clockTimed_) {
+        // Nothing to learn: the clock keeps the time, and the present returns at its cost.
+        frameRun_ = false;
+        return;
+    }
     if (newFramesOnly_) {
         presentedNewFrame(start, end);
         return;
@@ -164,6 +211,7 @@ void DisplayPacing::presented(std::int64_t start, std::int64_t end) {
         // From now on only new frames are presented; the sample clock starts from the refresh
         // clock as counted so far, and the first sample sets its phase.
         newFramesOnly_ = true;
+        clockTimed_ = mode_ == Mode::Clock && !nearLockableRate();
         sampleCount_ = 0;
         sampleWanted_ = false;
         framesSinceSample_ = 0;
@@ -334,6 +382,13 @@ void DisplayPacing::learn(std::int64_t when) {
     refined_ = true;
 }
 
+bool DisplayPacing::nearLockableRate() const {
+    const std::int64_t perFrame = roundDiv(kSecond, kGameFramesPerSecond * period_);
+    return perFrame >= 1 && perFrame <= kMaxRefreshesPerFrame &&
+           distance(kGameFramesPerSecond * perFrame * period_, kSecond) * 1000 <=
+               kSecond * kNearLockPerThousand;
+}
+
 void DisplayPacing::choose() {
     Mode mode = Mode::Clock;
     std::int64_t perFrame = 1;
@@ -349,6 +404,11 @@ void DisplayPacing::choose() {
         // The clock takes over from the latest frame's refresh, so no frame is lost or doubled.
         clockStart_ = refreshTime_ + (frameRefresh_ - index_) * period_;
         clockFrames_ = 0;
+    }
+    if (mode == Mode::Locked && mode_ == Mode::Clock) {
+        // And the lock from the clock's: the next frame goes on the next refresh at the
+        // earliest, even where the clock gave this one none, so none is run twice over.
+        frameRefresh_ = std::max(frameRefresh_, index_ + 1 - perFrame);
     }
     mode_ = mode;
     refreshesPerFrame_ = static_cast<int>(perFrame);

@@ -2,9 +2,9 @@
 // game runs 60 frames a second; a display near 60 Hz (or a whole multiple of it) carries the
 // game locked to its own refresh, any other display gets each frame on the refresh a 60 Hz clock
 // picks, so every frame is shown once and whole. On a display faster than 100 Hz the desktop
-// presents only new frames, each at a time of the pacing's choosing, well before the last
-// moment that puts it on its refresh. Pure arithmetic on present timestamps: the main loop supplies
-// the clock and the sleeping.
+// presents only new frames: locked, each at a time of the pacing's choosing, well before the
+// last moment that puts it on its refresh; on the clock, each at the clock's own time. Pure
+// arithmetic on present timestamps: the main loop supplies the clock and the sleeping.
 #pragma once
 
 #include <array>
@@ -81,6 +81,16 @@ constexpr std::int64_t kAimLateSide = 6;
 constexpr std::int64_t kAimEarlySide = 2;
 constexpr int kPhaseSamples = 15;
 constexpr int kSampleEvery = 4;
+// Where a fast display's refresh is no whole fraction of the game's frame (144 and 165 Hz), a
+// frame may stay on screen for either of two counts of refreshes, and the 60 Hz clock's frames,
+// presented at the clock's own times, fall at every phase of the refresh: one the compositor
+// takes a refresh late or early is as often allowed as not. Timing those presents to the
+// refresh gains nothing there, and the extra presents that time the refresh cost refreshes not
+// repainted when a present is dear, so each new frame is presented when the clock makes it due
+// and no others. Near a rate the game locks to (119-121 Hz; locked or not yet), the presents
+// stay timed to the refresh, samples and all: the lock may yet be learnt, and a frame that must
+// stay exactly 2 refreshes has no harmless side to land on.
+constexpr std::int64_t kNearLockPerThousand = 20;
 // What a present costs, from the time the loop asked to wake up to the present's return, the
 // game's frames included, when the present does not wait: the median and the lower quartile of
 // the latest kPresentCosts; a guess until they are in.
@@ -131,6 +141,8 @@ class DisplayPacing {
     bool presentsWait() const { return !measured_ || median_ >= display_pacing::kShortestPeriod; }
     // True while only new frames are presented, at times of the pacing's choosing.
     bool presentsNewFramesOnly() const { return newFramesOnly_; }
+    // True while those times are the 60 Hz clock's, without presents that time the refresh.
+    bool presentsOnTheClock() const { return clockTimed_; }
     // False once the refresh cannot be told from the presents (they scatter over too much of a
     // refresh): the loop should pace by the 60 Hz clock (FramePacer) instead.
     bool paceable() const { return paceable_; }
@@ -144,6 +156,8 @@ class DisplayPacing {
     }
     void learn(std::int64_t when);
     void choose();
+    bool nearLockableRate() const;
+    int clockFramesDue(std::int64_t now);
     void presentedEveryRefresh(std::int64_t when);
     void presentedNewFrame(std::int64_t start, std::int64_t end);
     void sample(std::int64_t when);
@@ -172,6 +186,7 @@ class DisplayPacing {
     std::int64_t clockStart_ = 0;      // the 60 Hz clock: time of its frame 0 ...
     std::int64_t clockFrames_ = 0;     // ... and frames run since
     bool frameRun_ = false;            // a new frame goes with the coming present
+    std::int64_t lastRun_ = 1;         // frames the latest framesToRun gave
     std::int64_t shownRefresh_ = 0;    // the latest present with a new frame: its refresh ...
     std::int64_t shownTime_ = 0;       // ... and time
     std::int64_t presentRefresh_ = 0;  // the refresh the coming present's new frame is for
@@ -179,6 +194,7 @@ class DisplayPacing {
     // Presenting only new frames.
     Presents presents_;
     bool newFramesOnly_ = false;
+    bool clockTimed_ = false;  // new frames at the 60 Hz clock's times
     bool paceable_ = true;
     bool chained_ = true;        // the coming present follows the latest at once: it waits
     bool sampleWanted_ = false;  // present once more at once, to time the refresh by

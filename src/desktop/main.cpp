@@ -108,7 +108,9 @@ int play(int argc, char** argv) {
                     options.shown(session, screen.windowSize(), statusLog.enabled()));
             }
         }
-        pacing.present(screen);  // when the pacing says, a new frame or not
+        // When the pacing says, a new frame or not. With the frame log on, the picture carries
+        // the number of its game frame in the frame log, for the compositor to log.
+        pacing.present(screen, frameLog.enabled() ? frameLog.lines() : -1);
     }
     shutDown(*game, screen, session, sender.get());
     return 0;

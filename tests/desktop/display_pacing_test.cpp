@@ -333,7 +333,15 @@ struct Compositor {
     // The least share of frames on screen as the rate allows, in percent: 95, 99 near 60 Hz.
     // Lower only where the model shows the machine, not the pacing, costs the frames.
     double fewest = 0;
+    // What a present that does not wait costs: this, and up to `presentSpread` more.
+    std::int64_t presentCost = 1'700'000;
+    std::int64_t presentSpread = kMillisecond;
+    // The share bench/display-pacing.sh measured on a quiet machine with this jitter and these
+    // present costs, which the model should come within kBenchPoints of (negative: none).
+    double bench = -1;
 };
+
+constexpr double kBenchPoints = 3;
 
 void PrintTo(const Compositor& c, std::ostream* os) {
     *os << c.name;
@@ -347,6 +355,7 @@ struct OnScreen {
     int shortened = 0;
     int skipped = 0;
     int presents = 0;
+    int doubled = 0;  // presents for which two or more game frames ran
     double share() const {
         const int shown = allowed + held + shortened;
         return shown > 0 ? 100.0 * allowed / shown : 0;
@@ -430,7 +439,7 @@ OnScreen onCompositor(const Compositor& c, Pacer pacer, std::int64_t duration,
         return late;
     };
     const auto cost = [&] {
-        std::int64_t t = 1'700'000 + static_cast<std::int64_t>(random.next(kMs));
+        std::int64_t t = c.presentCost + random.next(c.presentSpread);
         if (c.slowEvery > 0 && random.next(c.slowEvery) == 0)
             t += static_cast<std::int64_t>(random.next(5 * kMs));
         return t;
@@ -444,6 +453,8 @@ OnScreen onCompositor(const Compositor& c, Pacer pacer, std::int64_t duration,
                 now = at + wake();
             frames = pacing.framesToRun(now);
         }
+        if (frames > 1 && frame >= 0)
+            f.doubled += 1;
         for (int i = 0; i < frames; ++i) {
             frame += 1;
             if (now >= measureFrom) {
@@ -523,6 +534,13 @@ TEST_P(OnACompositor, FramesStayOnScreenAsTheRateAllows) {
     EXPECT_GE(paced.share() + c.behindClock, clockShare);
     const double expected = 60.0 * static_cast<double>(duration - 3 * kSecond) / kSecond;
     EXPECT_NEAR(static_cast<double>(paced.frames), expected, expected * 0.001 + 2);
+    if (c.lateEvery == 0) {
+        // Two game frames for one present skip one: only a late wake-up may call for that.
+        EXPECT_EQ(paced.doubled, 0);
+    }
+    if (c.bench >= 0) {
+        EXPECT_NEAR(paced.share(), c.bench, kBenchPoints);
+    }
 }
 
 const Compositor kCompositors[] = {
@@ -548,6 +566,18 @@ const Compositor kCompositors[] = {
     // A wake-up 20 ms late is three refreshes at 165 Hz: a frame's refresh is missed whatever
     // the pacing, and 6 ms of spread leave it less room than the clock's spread phases have.
     {"Hz165Busy", 165.0, 3 * kMillisecond, 20, 2.5, 50, 93},
+    // As measured: presents that do not wait cost 1.2-2.6 ms, as the bench's present log
+    // showed, one in 20 slow; the program wakes up to 2 ms late, the spread that gives the
+    // 120 Hz lock, whose figure hangs on it most, its measured share. The bench's shares on a
+    // quiet machine, each frame counted from the refresh that showed its commit: the display
+    // pacing's at 59.94-120 Hz, where it presents as the one measured did; the 60 Hz clock's at
+    // 144 and 165 Hz, where it now presents at the clock's times.
+    {"Hz59_94AsMeasured", kNtsc, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 100.0},
+    {"Hz60AsMeasured", 60.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 100.0},
+    {"Hz75AsMeasured", 75.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 100.0},
+    {"Hz120AsMeasured", 120.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 98.4},
+    {"Hz144AsMeasured", 144.0, 2 * kMillisecond, 20, 1.5, 0, 0, 1'200'000, 1'400'000, 98.3},
+    {"Hz165AsMeasured", 165.0, 2 * kMillisecond, 20, 1.5, 0, 0, 1'200'000, 1'400'000, 99.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(DisplayPacing, OnACompositor, testing::ValuesIn(kCompositors),
@@ -555,14 +585,26 @@ INSTANTIATE_TEST_SUITE_P(DisplayPacing, OnACompositor, testing::ValuesIn(kCompos
                              return row.param.name;
                          });
 
-// Presents that wait but return anywhere in the refresh (a compositor keeping no time): the
-// refresh cannot be told from them, and the pacing says so, for the loop to take the 60 Hz
-// clock; returns a few ms late now and then leave it pacing.
+// Presents that wait but, after the first second, return anywhere in the refresh (a compositor
+// that stops keeping time): at a rate the game locks to, the refresh can no longer be told from
+// them, and the pacing says so, for the loop to take the 60 Hz clock; returns a few ms late now
+// and then leave it pacing. At 144 Hz new frames go at the clock's times whatever the returns,
+// with nothing to fall back from.
 TEST(DisplayPacing, PresentsThatKeepNoTimeGiveWayToTheClock) {
-    for (const bool scattered : {false, true}) {
-        SCOPED_TRACE(scattered ? "returns anywhere in the refresh" : "returns up to 2 ms late");
-        const std::int64_t period = kSecond / 144;
-        DisplayPacing pacing(144, DisplayPacing::Presents::AsPaced);
+    struct Case {
+        int hz;
+        bool scattered;
+        bool paceable;
+        bool onTheClock;
+    };
+    for (const Case& c : {Case{120, false, true, false}, Case{120, true, false, false},
+                          Case{144, false, true, true}, Case{144, true, true, true}}) {
+        const bool scattered = c.scattered;
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, "
+                                        << (scattered ? "returns anywhere in the refresh"
+                                                      : "returns up to 2 ms late"));
+        const std::int64_t period = kSecond / c.hz;
+        DisplayPacing pacing(c.hz, DisplayPacing::Presents::AsPaced);
         Jitter random;
         std::int64_t now = kSecond;
         std::int64_t frames = 0;
@@ -572,13 +614,14 @@ TEST(DisplayPacing, PresentsThatKeepNoTimeGiveWayToTheClock) {
             const std::int64_t start = now;
             // A present that waits returns after a refresh; one that does not, at its cost.
             const std::int64_t refresh = (now / period + 1) * period;
-            const std::int64_t late = scattered
+            const std::int64_t late = scattered && present > 300
                                           ? random.next(period)
                                           : (random.next(8) == 0 ? random.next(2'000'000) : 0);
             now = refresh + late + 1'500'000;
             pacing.presented(start, now);
         }
-        EXPECT_EQ(pacing.paceable(), !scattered);
+        EXPECT_EQ(pacing.paceable(), c.paceable);
+        EXPECT_EQ(pacing.presentsOnTheClock(), c.onTheClock);
         EXPECT_TRUE(pacing.presentsNewFramesOnly());
         EXPECT_GT(frames, 0);
     }
