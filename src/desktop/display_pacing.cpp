@@ -247,7 +247,9 @@ void DisplayPacing::presentedNewFrame(std::int64_t start, std::int64_t end) {
 }
 
 void DisplayPacing::sample(std::int64_t when) {
-    const std::int64_t index = index_ + roundDiv(when - refreshTime_, period_);
+    // Returns come on or after their refresh, late by the program's waking: one up to three
+    // quarters of a refresh late is counted on its refresh, not the next.
+    const std::int64_t index = index_ + floorDiv(when - refreshTime_ + period_ / 4, period_);
     // The clock is kept at the latest sample's refresh.
     refreshTime_ = sampleCount_ == 0 ? when : refreshAt(index);
     index_ = index;
@@ -273,17 +275,14 @@ void DisplayPacing::sample(std::int64_t when) {
         anchorTime_ = refreshTime_;
     } else if (index_ - anchorIndex_ >= kRefineSpan) {
         const std::int64_t refined = roundDiv(refreshTime_ - anchorTime_, index_ - anchorIndex_);
-        if (closeTo(refined, period_, kCountAgreementPerThousand) &&
+        if (closeTo(refined, period_, kRefinedAgreementPerThousand / 2) &&
             (!reportAgrees_ || closeTo(refined, reportedPeriod_, kRefinedAgreementPerThousand))) {
             period_ = std::max(refined, kShortestPeriod);
             choose();
         }
     }
-    for (int i = 0; i < count; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        residuals[k] = distance(residuals[k], shift);
-    }
-    scattered_ = median(residuals, count) * kScatterLimitPerRefresh > period_ ? scattered_ + 1 : 0;
+    const std::int64_t spread = quartile(sorted, count, 3) - shift;
+    scattered_ = spread * kScatterLimitPerRefresh > period_ ? scattered_ + 1 : 0;
     if (scattered_ >= kScatteredSamples)
         paceable_ = false;
 }
@@ -340,11 +339,8 @@ void DisplayPacing::learn(std::int64_t when) {
         return;
     }
 
-    // SDL's whole hertz stand while the median agrees with them.
-    const std::int64_t guess =
-        reportedPeriod_ > 0 && closeTo(median, reportedPeriod_, kReportAgreementPerThousand)
-            ? reportedPeriod_
-            : median;
+    // SDL's whole hertz stand while the presents agree with them.
+    const std::int64_t guess = reportAgreesWith(median, count) ? reportedPeriod_ : median;
     reportAgrees_ = guess == reportedPeriod_;
     const auto measureFromHere = [&] {
         anchorIndex_ = index_;
@@ -380,6 +376,31 @@ void DisplayPacing::learn(std::int64_t when) {
     }
     period_ = refined;
     refined_ = true;
+}
+
+bool DisplayPacing::reportAgreesWith(std::int64_t median, int count) const {
+    if (reportedPeriod_ == 0)
+        return false;
+    if (closeTo(median, reportedPeriod_, kReportAgreementPerThousand))
+        return true;
+    // Presents that cannot keep up with a fast display miss a refresh now and then, which
+    // lengthens the median but leaves each interval a whole number of refreshes: most of them
+    // close to a multiple of the report, a good share of them a single refresh, is agreement
+    // too. (A display slower than its report, 60 Hz reported as 120, shows no single ones.)
+    if (median < reportedPeriod_)
+        return false;
+    int whole = 0;
+    int single = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t interval = intervals_[static_cast<std::size_t>(i)];
+        const std::int64_t refreshes = roundDiv(interval, reportedPeriod_);
+        if (refreshes >= 1 && closeTo(interval, refreshes * reportedPeriod_,
+                                      kWholeRefreshesPerThousand * refreshes)) {
+            whole += 1;
+            single += refreshes == 1 ? 1 : 0;
+        }
+    }
+    return whole * 4 >= count * 3 && single * 4 >= count;
 }
 
 bool DisplayPacing::nearLockableRate() const {

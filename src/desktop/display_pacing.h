@@ -41,6 +41,9 @@ constexpr int kRefineSpan = 240;
 // miss a refresh now and then, move the median of a fast display's intervals by several percent,
 // while a wrong report (60 for a 75 or 144 Hz display) is a fifth off or more.
 constexpr std::int64_t kReportAgreementPerThousand = 100;
+// Or three in four of those intervals within 15% of a whole number of reported refreshes, and
+// one in four of a single refresh.
+constexpr std::int64_t kWholeRefreshesPerThousand = 150;
 constexpr std::int64_t kCountAgreementPerThousand = 250;  // else the count went wrong: start over
 // SDL's whole hertz are at most 0.5 Hz off (59.94 Hz reported as 60 is 0.1%, 60.5 Hz 0.8%): a
 // measured period more than 1% from a report the presents agree with was counted wrongly.
@@ -96,9 +99,10 @@ constexpr std::int64_t kNearLockPerThousand = 20;
 // the latest kPresentCosts; a guess until they are in.
 constexpr int kPresentCosts = 15;
 constexpr std::int64_t kFirstPresentCost = 2 * kSecond / 1000;
-// The returns scatter more than a quarter of a refresh about their lower quartile (the median of
-// the distances): the refresh cannot be told from them, and the 60 Hz clock does better.
-constexpr std::int64_t kScatterLimitPerRefresh = 4;   // a quarter
+// The returns scatter over more than a third of a refresh (between their quartiles; returns
+// anywhere in the refresh give a half): the refresh cannot be told from them, and the 60 Hz
+// clock does better.
+constexpr std::int64_t kScatterLimitPerRefresh = 3;   // a third
 constexpr int kScatteredSamples = 2 * kPhaseSamples;  // in a row, the judgement is made
 
 }  // namespace display_pacing
@@ -157,6 +161,7 @@ class DisplayPacing {
     void learn(std::int64_t when);
     void choose();
     bool nearLockableRate() const;
+    bool reportAgreesWith(std::int64_t median, int count) const;
     int clockFramesDue(std::int64_t now);
     void presentedEveryRefresh(std::int64_t when);
     void presentedNewFrame(std::int64_t start, std::int64_t end);
