@@ -383,24 +383,16 @@ bool DisplayPacing::reportAgreesWith(std::int64_t median, int count) const {
         return false;
     if (closeTo(median, reportedPeriod_, kReportAgreementPerThousand))
         return true;
-    // Presents that cannot keep up with a fast display miss a refresh now and then, which
-    // lengthens the median but leaves each interval a whole number of refreshes: most of them
-    // close to a multiple of the report, a good share of them a single refresh, is agreement
-    // too. (A display slower than its report, 60 Hz reported as 120, shows no single ones.)
+    // Presents slower than the report disown it only when they keep a steady pace of their
+    // own (a 50 Hz display reported as 60 returns them every 20 ms): presents that cannot keep
+    // up with a fast display return unevenly, at their own cost or at a refresh, and the
+    // report stands.
     if (median < reportedPeriod_)
         return false;
-    int whole = 0;
-    int single = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::int64_t interval = intervals_[static_cast<std::size_t>(i)];
-        const std::int64_t refreshes = roundDiv(interval, reportedPeriod_);
-        if (refreshes >= 1 && closeTo(interval, refreshes * reportedPeriod_,
-                                      kWholeRefreshesPerThousand * refreshes)) {
-            whole += 1;
-            single += refreshes == 1 ? 1 : 0;
-        }
-    }
-    return whole * 4 >= count * 3 && single * 4 >= count;
+    std::array<std::int64_t, kIntervalWindow> sorted = intervals_;
+    const std::int64_t lower = quartile(sorted, count, 1);
+    const std::int64_t upper = quartile(sorted, count, 3);
+    return (upper - lower) * 1000 > median * kSteadyIntervalsPerThousand;
 }
 
 bool DisplayPacing::nearLockableRate() const {

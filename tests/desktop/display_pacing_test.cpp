@@ -264,6 +264,45 @@ TEST(DisplayPacing, TheReportedRateIsAGuessUntilPresentsAreMeasured) {
     EXPECT_NEAR(static_cast<double>(pacing.refreshPeriod()), static_cast<double>(period), 2);
 }
 
+// Presents slower than SDL's report: a fast display whose presents cannot keep up returns them
+// unevenly, some at a refresh, some at their own cost, and the report stands (learnt from their
+// median, 120 Hz became a 101 Hz clock on the bench); a display that is slower than its report
+// returns them steadily, and its own rate is learnt.
+TEST(DisplayPacing, PresentsTooSlowForTheReportLeaveItStandingUnlessSteady) {
+    struct Case {
+        const char* what;
+        int reportedHz;
+        double hz;
+        std::int64_t fewestCost;  // a present costs this and up to 6 ms more (0: no cost)
+        DisplayPacing::Mode mode;
+        double period;  // ms
+    };
+    for (const Case& c :
+         {Case{"120 Hz, presents of 7-13 ms", 120, 120.0, 7 * kMillisecond,
+               DisplayPacing::Mode::Locked, 1000.0 / 120},
+          Case{"50 Hz reported as 60", 60, 50.0, 0, DisplayPacing::Mode::Clock, 20.0}}) {
+        SCOPED_TRACE(c.what);
+        DisplayPacing pacing(c.reportedHz, DisplayPacing::Presents::EveryRefresh);
+        const double period = kSecond / c.hz;
+        Jitter random;
+        std::int64_t now = kSecond;
+        for (int present = 0; present < 600; ++present) {
+            pacing.framesToRun(now);
+            const std::int64_t start = now;
+            const auto refresh = static_cast<std::int64_t>(
+                (std::floor(static_cast<double>(start) / period) + 1) * period);
+            const std::int64_t cost =
+                c.fewestCost > 0 ? c.fewestCost + random.next(6 * kMillisecond) : 0;
+            now = std::max(refresh, start + cost);
+            pacing.presented(start, now);
+        }
+        EXPECT_TRUE(pacing.measured());
+        EXPECT_EQ(pacing.mode(), c.mode);
+        EXPECT_NEAR(static_cast<double>(pacing.refreshPeriod()) / kMillisecond, c.period,
+                    c.period / 100);
+    }
+}
+
 // The window moved from a 60 Hz display to a 144 Hz one: within a fraction of a second the game
 // leaves the lock and follows the clock, instead of running a frame every refresh.
 TEST(DisplayPacing, AnotherDisplayIsLearntAgain) {
