@@ -606,17 +606,20 @@ const Compositor kCompositors[] = {
     // the pacing, and 6 ms of spread leave it less room than the clock's spread phases have.
     {"Hz165Busy", 165.0, 3 * kMillisecond, 20, 2.5, 50, 93},
     // As measured: presents that do not wait cost 1.2-2.6 ms, as the bench's present log
-    // showed, one in 20 slow; the program wakes up to 2 ms late, the spread that gives the
-    // 120 Hz lock, whose figure hangs on it most, its measured share. The bench's shares on a
-    // quiet machine, each frame counted from the refresh that showed its commit: the display
-    // pacing's at 59.94-120 Hz, where it presents as the one measured did; the 60 Hz clock's at
-    // 144 and 165 Hz, where it now presents at the clock's times.
+    // showed, one in 20 slow; the program wakes up to 2 ms late. At 59.94-75 Hz the model holds
+    // the bench's share on a quiet machine, each frame counted from the refresh that showed its
+    // commit (100%, 99.9%, 100%). At 120-165 Hz it does not predict the bench and claims no
+    // figure of it: there the bench measured 37-62% at 120 Hz, 93-95% at 144 Hz and 94-95% at
+    // 165 Hz (docs/pacing.md, "Measured on this machine"), because its weston handles ~half
+    // the refreshes 1-8 ms late while the game's software renderer holds the processors, and
+    // a present now and then blocks for a refresh: what shows a commit then depends on weston's
+    // state, which this model's punctual weston does not have.
     {"Hz59_94AsMeasured", kNtsc, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 100.0},
-    {"Hz60AsMeasured", 60.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 100.0},
+    {"Hz60AsMeasured", 60.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 99.9},
     {"Hz75AsMeasured", 75.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 100.0},
-    {"Hz120AsMeasured", 120.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000, 98.4},
-    {"Hz144AsMeasured", 144.0, 2 * kMillisecond, 20, 1.5, 0, 0, 1'200'000, 1'400'000, 98.3},
-    {"Hz165AsMeasured", 165.0, 2 * kMillisecond, 20, 1.5, 0, 0, 1'200'000, 1'400'000, 99.0},
+    {"Hz120AsMeasured", 120.0, 2 * kMillisecond, 20, 0, 0, 0, 1'200'000, 1'400'000},
+    {"Hz144AsMeasured", 144.0, 2 * kMillisecond, 20, 1.5, 0, 0, 1'200'000, 1'400'000},
+    {"Hz165AsMeasured", 165.0, 2 * kMillisecond, 20, 1.5, 0, 0, 1'200'000, 1'400'000},
 };
 
 INSTANTIATE_TEST_SUITE_P(DisplayPacing, OnACompositor, testing::ValuesIn(kCompositors),
