@@ -609,7 +609,7 @@ const Compositor kCompositors[] = {
     // showed, one in 20 slow; the program wakes up to 2 ms late. At 59.94-75 Hz the model holds
     // the bench's share on a quiet machine, each frame counted from the refresh that showed its
     // commit (100%, 99.9%, 100%). At 120-165 Hz it does not predict the bench and claims no
-    // figure of it: there the bench measured 37-62% at 120 Hz, 93-95% at 144 Hz and 94-95% at
+    // figure of it: there the bench measured 22-62% at 120 Hz, 93-95% at 144 Hz and 94-95% at
     // 165 Hz (docs/pacing.md, "Measured on this machine"), because its weston handles ~half
     // the refreshes 1-8 ms late while the game's software renderer holds the processors, and
     // a present now and then blocks for a refresh: what shows a commit then depends on weston's
