@@ -383,11 +383,11 @@ bool DisplayPacing::reportAgreesWith(std::int64_t median, int count) const {
         return false;
     if (closeTo(median, reportedPeriod_, kReportAgreementPerThousand))
         return true;
-    // Presents slower than the report disown it only when they keep a steady pace of their
-    // own (a 50 Hz display reported as 60 returns them every 20 ms): presents that cannot keep
-    // up with a fast display return unevenly, at their own cost or at a refresh, and the
-    // report stands.
-    if (median < reportedPeriod_)
+    // Presents slower than the report of a display faster than 100 Hz disown it only when they
+    // keep a steady pace of their own: presents that cannot keep up with a fast display return
+    // unevenly, at their own cost or at a refresh, and the report stands. Slower displays keep
+    // the median (a 50 Hz display reported as 60, or the page's guess of 60 on one).
+    if (median < reportedPeriod_ || reportedPeriod_ >= kPresentNewFramesBelow)
         return false;
     std::array<std::int64_t, kIntervalWindow> sorted = intervals_;
     const std::int64_t lower = quartile(sorted, count, 1);

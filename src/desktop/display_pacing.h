@@ -41,8 +41,8 @@ constexpr int kRefineSpan = 240;
 // miss a refresh now and then, move the median of a fast display's intervals by several percent,
 // while a wrong report (60 for a 75 or 144 Hz display) is a fifth off or more.
 constexpr std::int64_t kReportAgreementPerThousand = 100;
-// Or, slower than the report, they spread over more than a tenth of their median between their
-// quartiles.
+// Or, slower than the report of a display faster than 100 Hz, they spread over more than a tenth
+// of their median between their quartiles.
 constexpr std::int64_t kSteadyIntervalsPerThousand = 100;
 constexpr std::int64_t kCountAgreementPerThousand = 250;  // else the count went wrong: start over
 // SDL's whole hertz are at most 0.5 Hz off (59.94 Hz reported as 60 is 0.1%, 60.5 Hz 0.8%): a
