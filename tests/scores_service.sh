@@ -229,15 +229,33 @@ done
   fail "$accepted submissions accepted, $(sql "SELECT count(*) FROM submissions") kept"
 echo "ok: $accepted submissions, each with exactly one final state"
 
-# Too many submissions from one player key: 429, and nothing kept of the refused one.
+# Too many submissions from one player key: 429, and nothing kept of the refused ones. The 81
+# go eight at a time, so that they fall within the minute on a busy machine too (one after the
+# other they took more than a minute at a load average of 17, and the limit was never reached).
 player_key=test-player-key-rate
 for n in $(seq 1 81); do
-  sed "\$a # rate $n" "$work/version.run" >"$work/rate.run"
-  status=$(submit rate "$work/rate.run")
-  [[ $status == 429 ]] && break
-  [[ $status == 200 ]] || fail "a submission within the limit: $status $(cat "$work/rate.answer")"
+  sed "\$a # rate $n" "$work/version.run" >"$work/rate$n.run"
 done
-[[ $status == 429 ]] || fail "no 429 after 81 submissions in a minute"
-grep -q "too many submissions" "$work/rate.answer" || fail "the 429 does not say why"
-echo "ok: 429 after $((n - 1)) submissions in a minute"
+for n in $(seq 1 81); do
+  submit "rate$n" "$work/rate$n.run" >"$work/rate$n.status" &
+  if ((n % 8 == 0)); then wait; fi
+done
+wait
+limited=0
+accepted=0
+for n in $(seq 1 81); do
+  status=$(cat "$work/rate$n.status")
+  case $status in
+    200) accepted=$((accepted + 1)) ;;
+    429)
+      limited=$((limited + 1))
+      grep -q "too many submissions" "$work/rate$n.answer" || fail "the 429 does not say why"
+      ;;
+    *) fail "a submission within the limit: $status $(cat "$work/rate$n.answer")" ;;
+  esac
+done
+((limited > 0)) || fail "no 429 after 81 submissions in a minute"
+kept=$(sql "SELECT count(*) FROM submissions WHERE player = encode(sha256('$player_key'::bytea), 'hex')")
+[[ $kept == "$accepted" ]] || fail "$accepted submissions accepted from the key, $kept kept"
+echo "ok: $limited of 81 submissions in a minute refused with 429, the $accepted others kept"
 echo "PASS (${SECONDS} s)"
