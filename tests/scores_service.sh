@@ -235,8 +235,6 @@ echo "ok: $accepted submissions, each with exactly one final state"
 player_key=test-player-key-rate
 for n in $(seq 1 81); do
   sed "\$a # rate $n" "$work/version.run" >"$work/rate$n.run"
-done
-for n in $(seq 1 81); do
   submit "rate$n" "$work/rate$n.run" >"$work/rate$n.status" &
   if ((n % 8 == 0)); then wait; fi
 done

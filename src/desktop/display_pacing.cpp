@@ -263,8 +263,7 @@ void DisplayPacing::sample(std::int64_t when) {
         const auto k = static_cast<std::size_t>(i);
         residuals[k] = sampleTimes_[k] - refreshAt(sampleIndices_[k]);
     }
-    std::array<std::int64_t, kPhaseSamples> sorted = residuals;
-    const std::int64_t shift = quartile(sorted, count, 1);
+    const std::int64_t shift = quartile(residuals, count, 1);
     refreshTime_ += shift;
     if (count < kPhaseSamples)
         return;
@@ -281,7 +280,7 @@ void DisplayPacing::sample(std::int64_t when) {
             choose();
         }
     }
-    const std::int64_t spread = quartile(sorted, count, 3) - shift;
+    const std::int64_t spread = quartile(residuals, count, 3) - shift;
     scattered_ = spread * kScatterLimitPerRefresh > period_ ? scattered_ + 1 : 0;
     if (scattered_ >= kScatteredSamples)
         paceable_ = false;
