@@ -648,8 +648,14 @@ row_two_windows() {  # the first window still records when the second one prunes
   timeout 60 xdotool windowfocus "$window" 2>/dev/null || true
   wait_frames 10
   if shown "paused=1"; then tap Return; fi
-  timeout 60 xdotool keydown z  # firing, so the game scores
-  wait_for "the first window's game over" in_file "mode=GameOver" "$status_log"
+  if shown "mode=Play"; then
+    timeout 60 xdotool keydown z  # firing, so the game scores
+  else
+    # On a loaded machine the first window may have played on unfocused and lost its game
+    # without scoring (a score of 0 is not kept): it plays another in the same run.
+    begin_game
+  fi
+  wait_for "the first window's game over" shown "mode=GameOver"
   timeout 60 xdotool keyup z
   wait_for "the score kept" in_file "$(basename "$first_run")" "$data/arcwing/scores"
   end_game term
